@@ -1,0 +1,44 @@
+# Imported targets for the media libraries, so subsystem CMake files name them plainly.
+
+pkg_check_modules(X264 REQUIRED IMPORTED_TARGET x264)
+pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)
+pkg_check_modules(LIBRTMP REQUIRED IMPORTED_TARGET librtmp)
+pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
+pkg_check_modules(LIBVLC REQUIRED IMPORTED_TARGET libvlc)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xfixes)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+
+# FAAC ships no pkg-config file.
+find_path(FAAC_INCLUDE_DIR faac.h REQUIRED)
+find_library(FAAC_LIBRARY faac REQUIRED)
+add_library(ostro_faac INTERFACE)
+target_include_directories(ostro_faac INTERFACE ${FAAC_INCLUDE_DIR})
+target_link_libraries(ostro_faac INTERFACE ${FAAC_LIBRARY})
+
+# Debian's OpenCV 4.6 core, imgproc and videoio have no pkg-config or CMake files here.
+find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+add_library(ostro_opencv INTERFACE)
+target_include_directories(ostro_opencv INTERFACE ${OPENCV_INCLUDE_DIR})
+foreach(module core imgproc videoio)
+  find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
+  target_link_libraries(ostro_opencv INTERFACE ${OPENCV_${module}_LIBRARY})
+endforeach()
+
+# Builds one test executable per source file in its own folder (each test then
+# has a setting.ini of its own) and registers it with CTest.
+#   ostro_add_test(NAME name SOURCES files... LIBS targets... [TIMEOUT s] [LABELS l...])
+function(ostro_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_compile_options(${T_NAME} PRIVATE ${OSTRO_WARNINGS})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ostro_testsupport Qt5::Test)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${T_NAME})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${T_NAME})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()

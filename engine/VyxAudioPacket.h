@@ -1,0 +1,9 @@
+#pragma once
+
+#include "VyxAVPacket.h"
+
+class VyxAudioPacket : public VyxAVPacket
+{
+public:
+    VyxAudioPacket() : VyxAVPacket(kTypeAudio) {}
+};

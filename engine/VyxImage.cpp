@@ -1,0 +1,81 @@
+#include "VyxImage.h"
+
+#include <cstring>
+
+VyxImage::VyxImage()
+    : refCount(new int(1))
+{
+}
+
+VyxImage::VyxImage(const VyxImage &other)
+    : pts(other.pts), width(other.width), height(other.height), format(other.format),
+      dataSize(other.dataSize), data(other.data), refCount(other.refCount)
+{
+    ++*refCount;
+}
+
+VyxImage::VyxImage(const VyxImage *source)
+    : pts(source->pts), width(source->width), height(source->height), format(source->format),
+      dataSize(source->dataSize), refCount(new int(1))
+{
+    if (source->data != nullptr && dataSize > 0) {
+        data = new uint8_t[dataSize];
+        std::memcpy(data, source->data, static_cast<size_t>(dataSize));
+    } else {
+        dataSize = 0;
+    }
+}
+
+VyxImage::~VyxImage()
+{
+    letGo();
+}
+
+void VyxImage::letGo()
+{
+    if (--*refCount <= 0) {
+        delete[] data;
+        delete refCount;
+    }
+    data = nullptr;
+    refCount = nullptr;
+}
+
+VyxImage &VyxImage::operator=(const VyxImage &other)
+{
+    if (this == &other || refCount == other.refCount)
+        return *this;
+    letGo();
+    pts = other.pts;
+    width = other.width;
+    height = other.height;
+    format = other.format;
+    dataSize = other.dataSize;
+    data = other.data;
+    refCount = other.refCount;
+    ++*refCount;
+    return *this;
+}
+
+int VyxImage::addRef()
+{
+    return ++*refCount;
+}
+
+int VyxImage::release()
+{
+    return --*refCount;
+}
+
+void VyxImage::allocate(int size)
+{
+    letGo();
+    refCount = new int(1);
+    dataSize = size > 0 ? size : 0;
+    data = dataSize > 0 ? new uint8_t[dataSize] : nullptr;
+}
+
+int VyxImage::paddedStride(int width, int bytesPerPixel)
+{
+    return (width * bytesPerPixel + 3) & ~3;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "VyxAVPacket.h"
+
+class VyxVideoPacket : public VyxAVPacket
+{
+public:
+    VyxVideoPacket() : VyxAVPacket(kTypeVideo) {}
+};
