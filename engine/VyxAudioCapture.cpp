@@ -81,7 +81,9 @@ int VyxAudioCapture::startCapture(int bitrate, int sampleRate, int channels, int
 
 void VyxAudioCapture::storeAacSequenceHeader()
 {
-    auto *encoder = static_cast<VyxAudioEncoder_AAC *>(m_audioEncoder);
+    auto *encoder = dynamic_cast<VyxAudioEncoder_AAC *>(m_audioEncoder);
+    if (encoder == nullptr)
+        return;
     const QByteArray extraData = encoder->getExtradata();
     auto *header = new VyxAudioPacket;
     header->payload.append(extraData.constData(), extraData.size());  // 0xAF 0x00 + AudioSpecificConfig
