@@ -1,4 +1,5 @@
 #include "MOption.h"
+#include "MProgramDir.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -6,6 +7,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
+
+// The program folder as seen during static initialisation, before the application
+// object exists (when the store's default table is built).
+static const QString g_folderBeforeApplication = MProgramDir::path();
 
 // The store is one per process over setting.ini next to this test program, so
 // every test starts from a file it writes (or removes) itself and rereads it.
@@ -36,6 +41,9 @@ private slots:
     void valuesRoundTrip();
     void handWrittenUtf8IsRead();
     void colourAndListRoundTrip();
+    void programFolderIsKnownBeforeApplication();
+    void storedPaths_data();
+    void storedPaths();
 
 private:
     QString filePath() const;
@@ -339,6 +347,42 @@ void TestMOption::colourAndListRoundTrip()
     QCOMPARE(readColour.userType(), int(QMetaType::QColor));
     QCOMPARE(readColour.value<QColor>(), colour);
     QCOMPARE(store->getOption("last login", "Main").toStringList(), list);
+}
+
+void TestMOption::programFolderIsKnownBeforeApplication()
+{
+    QCOMPARE(g_folderBeforeApplication, QCoreApplication::applicationDirPath());
+    QCOMPARE(MProgramDir::path(), QCoreApplication::applicationDirPath());
+    QVERIFY(MProgramDir::path() != "/");
+    // Paths outside the folder are stored as they are, even a sibling sharing its prefix.
+    const QString sibling = MProgramDir::path() + "-old/theme/a.png";
+    QCOMPARE(MProgramDir::toStored(sibling), sibling);
+    QCOMPARE(MProgramDir::toStored("/usr/share/a.png"), QString("/usr/share/a.png"));
+}
+
+void TestMOption::storedPaths_data()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("resolved");
+    QTest::addColumn<QString>("storedAgain");
+    QTest::newRow("saved picture") << "/theme/saved/20240314092653.png" << folder + "/theme/saved/20240314092653.png"
+                                   << "/theme/saved/20240314092653.png";
+    QTest::newRow("recommended, relative") << "theme/saved/recommand/bg1.png" << folder + "/theme/saved/recommand/bg1.png"
+                                           << "/theme/saved/recommand/bg1.png";
+    QTest::newRow("already inside the folder") << folder + "/theme/a.png" << folder + "/theme/a.png" << "/theme/a.png";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void TestMOption::storedPaths()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, resolved);
+    QFETCH(QString, storedAgain);
+    QCOMPARE(MProgramDir::resolve(stored), resolved);
+    QCOMPARE(MProgramDir::toStored(resolved), storedAgain);
+    // Never a path at the filesystem root: "/theme/..." stays below the program folder.
+    QVERIFY(resolved.isEmpty() || resolved.startsWith(QCoreApplication::applicationDirPath() + "/"));
 }
 
 QTEST_GUILESS_MAIN(TestMOption)
