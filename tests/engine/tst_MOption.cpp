@@ -44,6 +44,7 @@ private slots:
     void programFolderIsKnownBeforeApplication();
     void storedPaths_data();
     void storedPaths();
+    void existingAbsolutePathOutsideFolderIsKept();
 
 private:
     QString filePath() const;
@@ -372,6 +373,24 @@ void TestMOption::storedPaths_data()
                                            << "/theme/saved/recommand/bg1.png";
     QTest::newRow("already inside the folder") << folder + "/theme/a.png" << folder + "/theme/a.png" << "/theme/a.png";
     QTest::newRow("empty") << "" << "" << "";
+}
+
+void TestMOption::existingAbsolutePathOutsideFolderIsKept()
+{
+    // The default background picture is an absolute path built from the working
+    // folder; a picture that really exists there must be found, not moved below
+    // the program folder.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString picture = elsewhere.path() + "/theme/saved/recommand/bg2.png";
+    QVERIFY(QDir().mkpath(QFileInfo(picture).absolutePath()));
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(MProgramDir::resolve(picture), picture);
+    QCOMPARE(MProgramDir::toStored(picture), picture);
+    // The same text missing on disk stays below the program folder.
+    QCOMPARE(MProgramDir::resolve("/no-such-folder/x.png"), MProgramDir::path() + "/no-such-folder/x.png");
 }
 
 void TestMOption::storedPaths()
