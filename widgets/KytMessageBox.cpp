@@ -68,8 +68,10 @@ int KytMessageBox::noIcon(QWidget *, const QString &title, const QString &text,
 void KytMessageBox::fitToBox()
 {
     // The title bar's own height, not a guess: a taller bar would otherwise push
-    // the box's buttons out of the dialog. The layout gives the bar its size hint.
-    const int titleHeight = titleBar()->sizeHint().height();
+    // the box's buttons out of the dialog. This is the height the layout gives it.
+    const TitleWidget *bar = titleBar();
+    const int titleHeight =
+        bar->sizeHint().expandedTo(bar->minimumSize()).boundedTo(bar->maximumSize()).height();
     setFixedSize(box->width(), box->height() + titleHeight);
 }
 

@@ -16,11 +16,11 @@
 
 namespace {
 
-// A title bar sprite column: wide enough for a comfortable hit area, 24 rows so
-// the bar (5 px margins, button = sprite height + 6) comes out 40 px tall, the
-// height of the main window's blue band.
+// A title bar sprite column: wide enough for a comfortable hit area, 27 rows so
+// the bar (5 px margins around a borderless tool button 3 px taller than its
+// icon) comes out 40 px tall, the height of the main window's blue band.
 const int kTitleColumnWidth = 30;
-const int kTitleColumnHeight = 24;
+const int kTitleColumnHeight = 27;
 // The logo's columns are square; the title bar expects 24 x 24.
 const int kLogoSize = 24;
 // Check box indicators match the default 16 px indicator of the stylesheet.
