@@ -4,6 +4,15 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QLayout>
+
+namespace {
+// Room around the icon, text and buttons: the box's own margins suit a window
+// frame, but here it is the dialog's whole body and the text would touch its edge.
+const int kBoxMarginX = 20;
+const int kBoxMarginTop = 16;
+const int kBoxMarginBottom = 14;
+}  // namespace
 
 KytMessageBox::KytMessageBox(QWidget *parent)
     : MCustomDialog(parent), box(new QMessageBox(this))
@@ -79,6 +88,12 @@ bool KytMessageBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == box) {
         switch (event->type()) {
+        case QEvent::Show:
+            // Before the box measures itself for showing (its layout is rebuilt
+            // when its icon or texts change, so only now are the margins final).
+            if (box->layout() != nullptr)
+                box->layout()->setContentsMargins(kBoxMarginX, kBoxMarginTop, kBoxMarginX, kBoxMarginBottom);
+            break;
         case QEvent::Resize:
             fitToBox();
             break;
