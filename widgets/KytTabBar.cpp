@@ -10,6 +10,12 @@ const int kInitialHeight = 110;
 const int kMinimumTabWidth = 30;
 const int kPaddingX = 30;  // left and right of the widest text
 const int kPaddingY = 15;  // above and below the text
+// Gradient alphas at 0.8 and at the bottom edge: a faint glow under the hovered
+// tab, a stronger one under the selected tab.
+const int kHoverMiddleAlpha = 30;
+const int kHoverBottomAlpha = 50;
+const int kSelectedMiddleAlpha = 70;
+const int kSelectedBottomAlpha = 100;
 
 void fillTabBackground(QPainter &painter, const QRect &rect, int middleAlpha, int bottomAlpha)
 {
@@ -94,9 +100,9 @@ void KytTabBar::paintEvent(QPaintEvent *event)
     for (int i = 0; i < tabs.size(); ++i) {
         const QRect rect(i * tabWidth, 0, tabWidth, tabHeight);
         if (i == currentIndex)
-            fillTabBackground(painter, rect, 70, 100);
+            fillTabBackground(painter, rect, kSelectedMiddleAlpha, kSelectedBottomAlpha);
         else if (i == hoverIndex)
-            fillTabBackground(painter, rect, 30, 50);
+            fillTabBackground(painter, rect, kHoverMiddleAlpha, kHoverBottomAlpha);
         painter.setPen(Qt::black);
         painter.drawText(rect, Qt::AlignCenter, tabs.at(i));
         tabRegions.append(QRegion(rect));
