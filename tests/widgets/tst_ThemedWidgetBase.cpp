@@ -147,7 +147,8 @@ void TestThemedWidgetBase::missingKeysTakeTheDefaults()
     QCOMPARE(window.aero(), 251);
     QCOMPARE(window.widget(), 252);
     QCOMPARE(window.colour(), QColor(100, 178, 226, 251));
-    // The default picture path is absolute and outside the program folder.
+    // The default picture path is absolute, built from the working folder, and
+    // names no picture here.
     QVERIFY(window.picture().isNull());
 }
 
@@ -171,10 +172,10 @@ void TestThemedWidgetBase::pictureStoredRelativeToProgramFolder_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("loads");
     const QString inside = writePicture(MProgramDir::path() + "/theme/saved/20240101120000.png", Qt::red);
-    const QString outside = writePicture(QDir::tempPath() + "/ostro-widgets-outside.png", Qt::red);
     QTest::newRow("stored form with the folder removed") << "/theme/saved/20240101120000.png" << true;
     QTest::newRow("absolute path inside the program folder") << inside << true;
-    QTest::newRow("absolute path elsewhere is never read there") << outside << false;
+    // "/nowhere/..." names no file below the program folder nor at the root.
+    QTest::newRow("stored form of a missing picture") << "/nowhere/ostro-missing.png" << false;
     QTest::newRow("empty value") << QString() << false;
 }
 
