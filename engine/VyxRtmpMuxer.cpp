@@ -1,0 +1,96 @@
+#include "VyxRtmpMuxer.h"
+
+#include "FlvMetaData.h"
+#include "VyxAmf0Writer.h"
+#include "VyxRtmpClient.h"
+
+namespace {
+const char kEncoderName[] = "ostro live publisher 1.0";
+const char kEncoderAuthors[] = "the ostro developers";
+}
+
+VyxRtmpMuxer::VyxRtmpMuxer()
+    : m_client(nullptr)
+{
+}
+
+VyxRtmpMuxer::~VyxRtmpMuxer()
+{
+    delete m_client;
+}
+
+void VyxRtmpMuxer::setUrl(const MString &url)
+{
+    m_url = url;
+}
+
+int VyxRtmpMuxer::connect()
+{
+    delete m_client;
+    m_client = new VyxRtmpClient(m_url);
+    return m_client->connect();
+}
+
+int VyxRtmpMuxer::close()
+{
+    return m_client != nullptr ? m_client->close() : 0;
+}
+
+void VyxRtmpMuxer::abort()
+{
+    if (m_client != nullptr)
+        m_client->abort();
+}
+
+int VyxRtmpMuxer::sendVideo(const MStream &payload, int64_t dtsMs)
+{
+    if (m_client == nullptr)
+        return 0;
+    return m_client->sendPacket(payload, dtsMs, kMessageVideo, kChunkStreamVideo);
+}
+
+int VyxRtmpMuxer::sendAudio(const MStream &payload, int64_t dtsMs)
+{
+    if (m_client == nullptr)
+        return 0;
+    return m_client->sendPacket(payload, dtsMs, kMessageAudio, kChunkStreamAudio);
+}
+
+MStream VyxRtmpMuxer::metaDataScriptBody(const FlvMetaData &metaData)
+{
+    using namespace VyxAmf0Writer;
+    MStream body;
+    writeStringValue(body, "onMetaData");                       // the script data's name
+    writeObjectStart(body);                                     // its properties
+    writeStringProperty(body, "encoder", kEncoderName);
+    writeStringProperty(body, "encoder_authors", kEncoderAuthors);
+    writeNumberProperty(body, "width", metaData.width);
+    writeNumberProperty(body, "height", metaData.height);
+    writeNumberProperty(body, "framerate", metaData.frameRate);
+    writeNumberProperty(body, "videocodecid", metaData.videoCodecId);
+    writeNumberProperty(body, "audiodatarate", metaData.audioDataRateKbps);
+    writeNumberProperty(body, "audiosamplerate", metaData.audioSampleRate);
+    writeNumberProperty(body, "audiosamplesize", metaData.audioSampleSize);
+    writeNumberProperty(body, "audiocodecid", metaData.audioCodecId);
+    writeNumberProperty(body, "audiochannels", metaData.stereo ? 2 : 1);
+    writeStringProperty(body, "creationdate", metaData.creationDate.toUtf8().constData());
+    writeStringProperty(body, "canSeekToEnd", "false");         // a string, as servers expect it
+    writeObjectEnd(body);
+    return body;
+}
+
+MStream VyxRtmpMuxer::metaDataMessageBody(const FlvMetaData &metaData)
+{
+    MStream body;
+    VyxAmf0Writer::writeStringValue(body, "@setDataFrame");     // tells the server to keep it
+    body.append(metaDataScriptBody(metaData));
+    return body;
+}
+
+int VyxRtmpMuxer::setMetaData(const FlvMetaData &metaData, MStream &recordCopy)
+{
+    recordCopy.append(metaDataScriptBody(metaData));
+    if (m_client == nullptr)
+        return 0;
+    return m_client->sendPacket(metaDataMessageBody(metaData), 0, kMessageData, kChunkStreamData);
+}
