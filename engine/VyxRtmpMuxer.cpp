@@ -56,12 +56,16 @@ int VyxRtmpMuxer::sendAudio(const MStream &payload, int64_t dtsMs)
     return m_client->sendPacket(payload, dtsMs, kMessageAudio, kChunkStreamAudio);
 }
 
-MStream VyxRtmpMuxer::metaDataScriptBody(const FlvMetaData &metaData)
+namespace {
+
+const int kMetaDataPropertyCount = 13;
+const int kMarkerEcmaArray = 0x08;
+
+// The properties, each a key string and its value, in the order servers and
+// players have always seen them.
+void writeMetaDataProperties(MStream &body, const FlvMetaData &metaData)
 {
     using namespace VyxAmf0Writer;
-    MStream body;
-    writeStringValue(body, "onMetaData");                       // the script data's name
-    writeObjectStart(body);                                     // its properties
     writeStringProperty(body, "encoder", kEncoderName);
     writeStringProperty(body, "encoder_authors", kEncoderAuthors);
     writeNumberProperty(body, "width", metaData.width);
@@ -74,16 +78,32 @@ MStream VyxRtmpMuxer::metaDataScriptBody(const FlvMetaData &metaData)
     writeNumberProperty(body, "audiocodecid", metaData.audioCodecId);
     writeNumberProperty(body, "audiochannels", metaData.stereo ? 2 : 1);
     writeStringProperty(body, "creationdate", metaData.creationDate.toUtf8().constData());
-    writeStringProperty(body, "canSeekToEnd", "false");         // a string, as servers expect it
+    writeStringProperty(body, "canSeekToEnd", "false");         // a string, as servers have always got it
+}
+
+}  // namespace
+
+MStream VyxRtmpMuxer::metaDataMessageBody(const FlvMetaData &metaData)
+{
+    using namespace VyxAmf0Writer;
+    MStream body;
+    writeStringValue(body, "@setDataFrame");                    // tells the server to keep it
+    writeStringValue(body, "onMetaData");                       // the script data's name
+    writeObjectStart(body);                                     // its properties, as an object
+    writeMetaDataProperties(body, metaData);
     writeObjectEnd(body);
     return body;
 }
 
-MStream VyxRtmpMuxer::metaDataMessageBody(const FlvMetaData &metaData)
+MStream VyxRtmpMuxer::metaDataScriptBody(const FlvMetaData &metaData)
 {
+    using namespace VyxAmf0Writer;
     MStream body;
-    VyxAmf0Writer::writeStringValue(body, "@setDataFrame");     // tells the server to keep it
-    body.append(metaDataScriptBody(metaData));
+    writeStringValue(body, "onMetaData");                       // the script data's name
+    body.write1Bytes(kMarkerEcmaArray);                         // its properties, as an ECMA array
+    body.write4Bytes(kMetaDataPropertyCount);                   // approximate count of properties
+    writeMetaDataProperties(body, metaData);
+    writeObjectEnd(body);                                       // 00 00 09 ends the array too
     return body;
 }
 

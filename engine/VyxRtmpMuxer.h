@@ -34,14 +34,16 @@ public:
     int sendVideo(const MStream &payload, int64_t dtsMs);
     int sendAudio(const MStream &payload, int64_t dtsMs);
 
-    // Sends the onMetaData message built from the record and appends, for the
-    // recording, the body without its "@setDataFrame" wrapper: that wrapper tells
-    // the server to keep the data; inside a file it hides the metadata from readers.
+    // Sends the onMetaData message built from the record and appends the form
+    // for the recording to recordCopy.
     int setMetaData(const FlvMetaData &metaData, MStream &recordCopy);
 
-    // The whole message body: "@setDataFrame", then the file's script body.
+    // The message: "@setDataFrame", "onMetaData" and the properties as an AMF0
+    // object. The wrapper tells the server to keep the data for later viewers.
     static MStream metaDataMessageBody(const FlvMetaData &metaData);
-    // The script tag body of a file: "onMetaData" and the properties.
+    // The recording's script tag: the same properties without the wrapper (in a
+    // file it hides the metadata from readers) and as an ECMA array, the form the
+    // FLV file format gives onMetaData (file checkers reject an object).
     static MStream metaDataScriptBody(const FlvMetaData &metaData);
 
 private:

@@ -92,8 +92,10 @@ void TestFlvTags::recordedScriptBodyLacksSetDataFrame()
     // Without a connection the send fails, but the copy for the file is still made.
     QCOMPARE(unconnected.setMetaData(edgeCaseMetaData(), recordCopy), 0);
     const QByteArray message = bytesOf(VyxRtmpMuxer::metaDataMessageBody(edgeCaseMetaData()));
-    QVERIFY(bytesOf(recordCopy).startsWith(QByteArray::fromHex("02000a") + "onMetaData"));
-    QCOMPARE(bytesOf(recordCopy), message.mid(3 + 13));
+    // The file's form: no wrapper, and the properties as an ECMA array of 13.
+    const QByteArray expected = QByteArray::fromHex("02000a") + "onMetaData" + QByteArray::fromHex("080000000d")
+                                + message.mid(3 + 13 + 3 + 10 + 1);
+    QCOMPARE(bytesOf(recordCopy).toHex(), expected.toHex());
 }
 
 void TestFlvTags::audioCodecIdStaysAacForMp3()
