@@ -26,9 +26,16 @@ void VyxRtmpMuxer::setUrl(const MString &url)
 
 int VyxRtmpMuxer::connect()
 {
-    delete m_client;
-    m_client = new VyxRtmpClient(m_url);
-    return m_client->connect();
+    VyxRtmpClient *client = new VyxRtmpClient(m_url);
+    {
+        QMutexLocker locker(&m_clientLock);
+        delete m_client;
+        m_client = client;
+        if (m_abortRequested)
+            m_client->abort();   // its connect then gives up at once
+    }
+    // Outside the lock: abort() must be able to reach a connect that blocks.
+    return client->connect();
 }
 
 int VyxRtmpMuxer::close()
@@ -38,6 +45,8 @@ int VyxRtmpMuxer::close()
 
 void VyxRtmpMuxer::abort()
 {
+    QMutexLocker locker(&m_clientLock);
+    m_abortRequested = true;
     if (m_client != nullptr)
         m_client->abort();
 }
@@ -113,4 +122,68 @@ int VyxRtmpMuxer::setMetaData(const FlvMetaData &metaData, MStream &recordCopy)
     if (m_client == nullptr)
         return 0;
     return m_client->sendPacket(metaDataMessageBody(metaData), 0, kMessageData, kChunkStreamData);
+}
+
+namespace {
+const int kNalTypeIdr = 5;
+const int kNalTypeSps = 7;
+const int kNalTypePps = 8;
+const int kFrameKeyAvc = 0x17;     // key frame (1) << 4 | AVC (7)
+const int kFrameInterAvc = 0x27;   // inter frame (2) << 4 | AVC (7)
+const int kAacStereo44kHz16Bit = 0xAF;   // AAC (10) << 4 | 44 kHz (3) << 2 | 16 bit | stereo
+}
+
+MStream VyxRtmpMuxer::avcSequenceHeaderBody(const MString &sps, const MString &pps)
+{
+    MStream body;
+    body.write1Bytes(kFrameKeyAvc);                 // frame type and codec
+    body.write1Bytes(0x00);                         // AVC packet type: sequence header
+    body.write3Bytes(0);                            // composition time
+    body.write1Bytes(0x01);                         // configuration version
+    body.write1Bytes(sps.size() > 1 ? sps[1] : 0);  // profile
+    body.write1Bytes(sps.size() > 2 ? sps[2] : 0);  // profile compatibility
+    body.write1Bytes(sps.size() > 3 ? sps[3] : 0);  // level
+    body.write1Bytes(0xFF);                         // 6 bits reserved, NAL length size - 1 = 3
+    body.write1Bytes(0xE1);                         // 3 bits reserved, one SPS
+    body.write2Bytes(sps.size());                   // SPS length
+    body.append(sps);                               // SPS
+    body.write1Bytes(0x01);                         // one PPS
+    body.write2Bytes(pps.size());                   // PPS length
+    body.append(pps);                               // PPS
+    return body;
+}
+
+MStream VyxRtmpMuxer::avcFrameBody(const MString &nal)
+{
+    const int nalType = nal.isEmpty() ? 0 : (nal[0] & 0x1F);
+    MStream body;
+    body.write1Bytes(nalType == kNalTypeIdr ? kFrameKeyAvc : kFrameInterAvc);   // frame type and codec
+    body.write1Bytes(0x01);                         // AVC packet type: NAL units
+    body.write3Bytes(0);                            // composition time
+    body.write4Bytes(nal.size());                   // NAL unit length
+    body.append(nal);                               // NAL unit
+    return body;
+}
+
+int VyxRtmpMuxer::sendH264Nal(const MString &nal, int64_t dtsMs)
+{
+    const int nalType = nal.isEmpty() ? 0 : (nal[0] & 0x1F);
+    if (nalType == kNalTypeSps) {
+        m_lastSps = nal;
+        return 1;
+    }
+    if (nalType == kNalTypePps) {
+        m_lastPps = nal;
+        return sendVideo(avcSequenceHeaderBody(m_lastSps, m_lastPps), dtsMs);
+    }
+    return sendVideo(avcFrameBody(nal), dtsMs);
+}
+
+int VyxRtmpMuxer::sendAacFrame(const MString &frame, int64_t dtsMs)
+{
+    MStream body;
+    body.write1Bytes(kAacStereo44kHz16Bit);         // sound format, rate, size, channels
+    body.write1Bytes(0x01);                         // AAC packet type: raw frame
+    body.append(frame);                             // the frame
+    return sendAudio(body, dtsMs);
 }

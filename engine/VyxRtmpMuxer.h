@@ -2,6 +2,7 @@
 
 #include "MStream.h"
 
+#include <QMutex>
 #include <cstdint>
 
 class FlvMetaData;
@@ -46,7 +47,22 @@ public:
     // FLV file format gives onMetaData (file checkers reject an object).
     static MStream metaDataScriptBody(const FlvMetaData &metaData);
 
+    // For raw encoder output (the pipeline's encoders build whole tag bodies and
+    // do not use these). A NAL unit comes without start code: an SPS is kept, a
+    // PPS is kept and sends the AVC sequence header, any other unit goes out as
+    // one frame. An AAC frame is a raw frame without ADTS header.
+    int sendH264Nal(const MString &nal, int64_t dtsMs);
+    int sendAacFrame(const MString &frame, int64_t dtsMs);
+    static MStream avcSequenceHeaderBody(const MString &sps, const MString &pps);
+    static MStream avcFrameBody(const MString &nal);
+
 private:
+    // m_clientLock guards the m_client pointer and m_abortRequested: abort() comes
+    // from another thread and may meet connect() creating the client.
+    QMutex m_clientLock;
     VyxRtmpClient *m_client;   // owned; null until connect
+    bool m_abortRequested = false;   // an abort before the client existed reaches it when made
     MString m_url;             // UTF-8
+    MString m_lastSps;         // the last sequence parameter set seen by sendH264Nal
+    MString m_lastPps;         // the last picture parameter set seen by sendH264Nal
 };

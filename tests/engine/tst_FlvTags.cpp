@@ -18,6 +18,7 @@ private slots:
     void fileHeaderBytes();
     void tagLayout_data();
     void tagLayout();
+    void rawH264Bodies();
     void recordingNames_data();
     void recordingNames();
 };
@@ -139,6 +140,19 @@ void TestFlvTags::tagLayout()
     QFETCH(QByteArray, expectedHex);
     const MStream tag = VyxFlvTagWriter::tag(static_cast<uint8_t>(type), dts, MString(body.constData(), body.size()));
     QCOMPARE(bytesOf(tag).toHex(), expectedHex);
+}
+
+void TestFlvTags::rawH264Bodies()
+{
+    const QByteArray sps = QByteArray::fromHex("6742c01e");
+    const QByteArray pps = QByteArray::fromHex("68ce3c80");
+    QCOMPARE(bytesOf(VyxRtmpMuxer::avcSequenceHeaderBody(MString(sps.constData(), sps.size()),
+                                                         MString(pps.constData(), pps.size()))).toHex(),
+             QByteArray("1700000000" "0142c01effe1" "0004" "6742c01e" "01" "0004" "68ce3c80"));
+    QCOMPARE(bytesOf(VyxRtmpMuxer::avcFrameBody(MString("\x65\x88", 2))).toHex(),
+             QByteArray("1701000000" "00000002" "6588"));   // IDR: key frame
+    QCOMPARE(bytesOf(VyxRtmpMuxer::avcFrameBody(MString("\x41\x9a", 2))).toHex(),
+             QByteArray("2701000000" "00000002" "419a"));   // other slices: inter frame
 }
 
 void TestFlvTags::recordingNames_data()

@@ -32,6 +32,7 @@ private slots:
     void unsafeUrlIsRefused();
     void silentServerTimesOut();
     void abortWithoutConnectionDoesNothing();
+    void abortBeforeConnectKeepsItFromConnecting();
     void abortThenCloseReleasesSocketWithoutSending();
     void plainCloseSaysGoodbye();
     void streamKeyNeverReachesTheLog();
@@ -222,6 +223,19 @@ void TestRtmpClientWire::abortWithoutConnectionDoesNothing()
     muxer.abort();
     QCOMPARE(muxer.close(), 0);
     QCOMPARE(muxer.sendVideo(MStream(), 0), 0);
+}
+
+void TestRtmpClientWire::abortBeforeConnectKeepsItFromConnecting()
+{
+    TinyRtmpServer server;
+    QVERIFY(server.start());
+    VyxRtmpMuxer muxer;   // a stop that came between the muxer's creation and its connect
+    muxer.setUrl(bytes(server.url()));
+    muxer.abort();
+    QVERIFY(muxer.connect() != 1);
+    QCOMPARE(muxer.close(), 0);
+    QThread::msleep(100);
+    QVERIFY(server.messages().isEmpty());
 }
 
 void TestRtmpClientWire::abortThenCloseReleasesSocketWithoutSending()

@@ -365,8 +365,8 @@ void TinyRtmpServer::answer(int socket, const Message &message)
         writeStringProperty(reply, "code", "NetStream.Publish.Start");
         writeStringProperty(reply, "description", "Publishing.");
         writeObjectEnd(reply);
+        m_publishing = true;   // before the reply: the client may look as soon as it has it
         sendMessage(socket, 5, 20, kPublishStreamId, QByteArray(reply.data(), reply.size()));
-        m_publishing = true;
     }
 }
 
