@@ -107,6 +107,9 @@ void VyxRtmpSendThread::run()
             break;
         }
         createMuxer();
+        // A stop that came before the muxer existed had nothing to abort.
+        if (isStopRequested())
+            break;
         // Only this thread writes m_muxer, so it may read it without the lock.
         if (m_muxer->connect() != 1) {
             VYX_ERROR("connect to %s error, after %ds to retry", qPrintable(redactedUrl()), kFailurePauseMs / 1000);
