@@ -14,6 +14,10 @@
 namespace {
 const int kDefaultSampleRate = 44100;
 const int kDefaultChannels = 2;
+// libvlc's own log reaches ours through VyxVLCLog; "--quiet" also silences the
+// FFmpeg libraries libvlc decodes with, which otherwise print straight to stderr.
+const char *const kLibvlcArguments[] = {"--quiet"};
+const int kLibvlcArgumentCount = 1;
 // Asked of libvlc when neither the media nor the decoder tells a size.
 const int kDefaultWidth = 800;
 const int kDefaultHeight = 600;
@@ -97,7 +101,7 @@ int VyxVLCPlayer::start()
     }
     stop();  // a second start begins from nothing
     m_stopping = false;
-    m_instance = libvlc_new(0, nullptr);
+    m_instance = libvlc_new(kLibvlcArgumentCount, kLibvlcArguments);
     if (!m_instance) {
         VYX_ERROR("libvlc_new error.");
         return kLibvlcFailed;
