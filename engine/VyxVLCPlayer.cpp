@@ -106,7 +106,8 @@ int VyxVLCPlayer::start()
         VYX_ERROR("libvlc_new error.");
         return kLibvlcFailed;
     }
-    VyxVLCLog::attach(m_instance);
+    m_logRoute.reset(new VyxVLCLog(m_mrl));
+    m_logRoute->attach(m_instance);
     m_player = libvlc_media_player_new(m_instance);
     if (!m_player) {
         VYX_ERROR("libvlc_media_player_new error.");
@@ -118,7 +119,7 @@ int VyxVLCPlayer::start()
         releaseLibvlc();
         return kNoMedia;
     }
-    VYX_TRACE("open media %s", VyxVLCLog::withoutCredentials(m_mrl).toUtf8().constData());
+    VYX_TRACE("open media %s", m_logRoute->clean(m_mrl).toUtf8().constData());
     libvlc_media_player_set_media(m_player, m_media);
     // Parsing fills in the media's track sizes, which the format callback prefers.
     if (libvlc_media_parse_with_options(m_media, libvlc_media_parse_local, kParseTimeoutMs) == 0) {
@@ -182,9 +183,10 @@ void VyxVLCPlayer::releaseLibvlc()
         m_player = nullptr;
     }
     if (m_instance) {
-        libvlc_release(m_instance);
+        libvlc_release(m_instance);  // ends its log messages
         m_instance = nullptr;
     }
+    m_logRoute.reset();
 }
 
 void VyxVLCPlayer::pause()

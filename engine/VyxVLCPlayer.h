@@ -11,10 +11,12 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
 struct libvlc_media_t;
+class VyxVLCLog;
 
 // Plays one media file or network stream through libvlc into RGB frames for the
 // scene and 16-bit PCM that the audio capture mixes into the broadcast. libvlc
@@ -108,6 +110,7 @@ private:
     libvlc_instance_t *m_instance = nullptr;
     libvlc_media_player_t *m_player = nullptr;
     libvlc_media_t *m_media = nullptr;
+    std::unique_ptr<VyxVLCLog> m_logRoute;  // outlives m_instance
     // Set by stop() before libvlc is stopped, so an audio callback waiting for its
     // samples' play time returns at once.
     std::atomic<bool> m_stopping{false};

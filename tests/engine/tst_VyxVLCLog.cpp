@@ -77,6 +77,8 @@ class TestVyxVLCLog : public QObject
 private slots:
     void credentialsAreRemoved_data();
     void credentialsAreRemoved();
+    void playedAddressSecretsAreMasked_data();
+    void playedAddressSecretsAreMasked();
     void libvlcChatterStaysOffTheConsole();
     void libvlcMessagesReachOurVerboseLog();
 };
@@ -103,6 +105,28 @@ void TestVyxVLCLog::credentialsAreRemoved()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(VyxVLCLog::withoutCredentials(text), expected);
+}
+
+void TestVyxVLCLog::playedAddressSecretsAreMasked_data()
+{
+    QTest::addColumn<QString>("mrl");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("location without its scheme")
+        << "rtsp://cam:Pw0rd@10.0.0.5/live" << "location='cam:Pw0rd@10.0.0.5/live'" << "location='***@10.0.0.5/live'";
+    QTest::newRow("password alone") << "rtsp://cam:Pw0rd@10.0.0.5/live" << "auth with Pw0rd" << "auth with ***";
+    QTest::newRow("percent-encoded password, decoded in the text")
+        << "rtmp://u:p%40ss%2Fx@h/app" << "user u pass p@ss/x" << "user u pass ***";
+    QTest::newRow("no credentials: text unchanged") << "http://host/a.mp4" << "path host/a.mp4" << "path host/a.mp4";
+    QTest::newRow("local file") << "/tmp/a:b@c.mp4" << "opening /tmp/a:b@c.mp4" << "opening /tmp/a:b@c.mp4";
+}
+
+void TestVyxVLCLog::playedAddressSecretsAreMasked()
+{
+    QFETCH(QString, mrl);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(VyxVLCLog(mrl).clean(text), expected);
 }
 
 // libvlc's own console logger prints lines like "[0000563...] main ... error: ...";
