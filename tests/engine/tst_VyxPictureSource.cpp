@@ -47,7 +47,12 @@ class TestVyxPictureSource : public QObject
     Q_OBJECT
 
 public:
-    static void initMain() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+    // No screen is needed; without an X server the offscreen platform stands in.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 
 private slots:
     void initTestCase();
