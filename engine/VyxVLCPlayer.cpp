@@ -1,6 +1,7 @@
 #include "VyxVLCPlayer.h"
 
 #include "MOption.h"
+#include "VyxAudioFormat.h"
 #include "VyxContext.h"
 #include "VyxLog.h"
 #include "VyxVLCLog.h"
@@ -76,17 +77,14 @@ void VyxVLCPlayer::setOptions(const QStringList &options)
     m_options = options;
 }
 
-int VyxVLCPlayer::channelCountForSetting(const QString &setting)
-{
-    return setting == QLatin1String("Mono") ? 1 : 2;
-}
-
 void VyxVLCPlayer::loadAudioFormatFromSettings()
 {
     MOption *options = MOption::instance();
     const int sampleRate = options->getOption(QStringLiteral("sample_rate"), QStringLiteral("audio")).toInt();
     const QString channels = options->getOption(QStringLiteral("channels"), QStringLiteral("audio")).toString();
-    setAudioFormat(sampleRate, channelCountForSetting(channels));
+    // The microphone start reads the channel setting through the same helper, so
+    // the two PCM layouts always match for mixing.
+    setAudioFormat(sampleRate, VyxAudioFormat::channelsFromSetting(channels));
 }
 
 int VyxVLCPlayer::start()

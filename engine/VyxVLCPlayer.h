@@ -80,11 +80,6 @@ protected:
     void appendAudio(const char *samples, int bytes);
 
 private:
-    // Shared rule for the `audio` `channels` setting: exactly "Mono" is 1,
-    // anything else 2. The microphone start needs the same rule; it moves to one
-    // helper shared with the audio capture once that exists.
-    static int channelCountForSetting(const QString &setting);
-
     libvlc_media_t *makeMedia() const;
     void releaseLibvlc();
 

@@ -24,7 +24,10 @@ QString barsFilter(int width, int height)
 
 QString toneSource()
 {
-    return QStringLiteral("sine=frequency=%1:sample_rate=44100").arg(MediaFixtures::kToneHz);
+    // The sine source plays at 1/8 of full scale; 4 times that is half scale, the
+    // level of the test audio server's microphone tone, so a mix holds both alike.
+    // The pan makes the stereo copy itself: a plain upmix would lower it by 3 dB.
+    return QStringLiteral("sine=frequency=%1:sample_rate=44100,volume=4,pan=stereo|c0=c0|c1=c0").arg(MediaFixtures::kToneHz);
 }
 }  // namespace
 

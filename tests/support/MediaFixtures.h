@@ -13,7 +13,7 @@ public:
     static const int kToneHz = 440;
 
     // H.264/AAC MP4 (moov first, so it streams): three upright bars, red, green and
-    // blue from left to right, and a stereo 440 Hz tone at 44100 Hz.
+    // blue from left to right, and a stereo 440 Hz tone at 44100 Hz, half full scale.
     static QString videoWithTone(const QString &dir, int width, int height);
     // AAC in an M4A container, 440 Hz, no video.
     static QString audioOnly(const QString &dir);
