@@ -28,6 +28,8 @@ const int kJoinTimeoutMs = 8000;
 // The clip lasts a second; the capture runs on well past its end, so the tail of
 // the broadcast is the microphone alone.
 const int kCaptureAfterJoinMs = 2800;
+// Rounds of adding and removing a source while the audio thread mixes.
+const int kLifetimeRounds = 6;
 // Windows of decoded broadcast in which the tones are measured.
 const double kWindowSeconds = 0.25;
 const double kTailSkipSeconds = 0.15;      // the encoder's last partial frames
@@ -71,6 +73,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void broadcastHoldsMicrophoneAndMediaTones();
+    void sourcesComeAndGoWhileTheCaptureMixes();
 };
 
 void TestVyxFileSourceMixing::initTestCase()
@@ -153,6 +156,43 @@ void TestVyxFileSourceMixing::broadcastHoldsMicrophoneAndMediaTones()
     QVERIFY2(alone.toneShare > 0.9, qPrintable(QString::number(alone.toneShare)));
     QVERIFY2(qAbs(alone.amplitude - kMicrophoneAmplitude) < kMicrophoneAmplitude * 0.1,
              qPrintable(QString::number(alone.amplitude)));
+}
+
+// The audio thread copies the playing players and takes their audio while sources
+// are added and removed: no player is used after it is freed (this test is run
+// under AddressSanitizer), every player is freed once its source is gone, and the
+// broadcast goes on.
+void TestVyxFileSourceMixing::sourcesComeAndGoWhileTheCaptureMixes()
+{
+    if (qgetenv("OSTRO_TEST_AUDIO_SERVER") != "1")
+        QSKIP("no private audio server (run through scripts/test.sh)");
+    QTemporaryDir dir;
+    const QString video = MediaFixtures::videoWithTone(dir.path(), 640, 360);
+    QVERIFY2(!video.isEmpty(), qPrintable(MediaFixtures::lastError()));
+    VyxAVQueue::instance()->timestampBuilder()->setVideoInterval(kVideoIntervalMs);
+    VyxAudioCapture capture;
+    QCOMPARE(capture.startCapture(96000, kSampleRate, kChannels, -1), 0);
+    QList<QWeakPointer<VyxVLCPlayer>> players;
+    for (int round = 0; round < kLifetimeRounds; ++round) {
+        auto *source = new VyxFileSource;
+        QPointer<VyxFileSource> guard(source);
+        source->setMedia(video);
+        source->startThread();
+        if (round % 2 == 1) {
+            QTRY_VERIFY_WITH_TIMEOUT(VyxContext::instance()->players().size() == 1, kJoinTimeoutMs);
+            players.append(VyxContext::instance()->players().first());
+            QTest::qWait(150 + 50 * round);
+        }
+        source->stopCapture();
+        QTRY_VERIFY(guard.isNull());
+    }
+    capture.stop();
+    QVERIFY(capture.wait(5000));
+    capture.stopCapture();
+    QVERIFY(VyxContext::instance()->players().isEmpty());
+    for (const QWeakPointer<VyxVLCPlayer> &player : players)
+        QVERIFY(player.isNull());
+    QVERIFY(VyxAVQueue::instance()->size() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestVyxFileSourceMixing)
