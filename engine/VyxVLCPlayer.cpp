@@ -134,7 +134,8 @@ int VyxVLCPlayer::start()
     libvlc_video_set_callbacks(m_player, &onLockFrame, &onUnlockFrame, &onDisplayFrame, this);
     libvlc_video_set_format_callbacks(m_player, &onVideoFormat, &onVideoCleanup);
     libvlc_audio_set_callbacks(m_player, &onPlayAudio, nullptr, nullptr, nullptr, nullptr, this);
-    libvlc_audio_set_format(m_player, "S16N", unsigned(m_sampleRate), unsigned(m_channels));
+    // signed 16-bit little-endian, interleaved: the layout the audio capture mixes
+    libvlc_audio_set_format(m_player, "s16l", unsigned(m_sampleRate), unsigned(m_channels));
     const QSharedPointer<VyxVLCPlayer> self = sharedFromThis();
     if (self)
         VyxContext::instance()->addPlayer(self);
