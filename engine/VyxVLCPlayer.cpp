@@ -1,8 +1,204 @@
 #include "VyxVLCPlayer.h"
 
-VyxVLCPlayer::VyxVLCPlayer() = default;
+#include "MOption.h"
+#include "VyxAudioFormat.h"
+#include "VyxContext.h"
+#include "VyxLog.h"
+#include "VyxVLCLog.h"
 
-VyxVLCPlayer::~VyxVLCPlayer() = default;
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstring>
+#include <vlc/vlc.h>
+
+namespace {
+const int kDefaultSampleRate = 44100;
+const int kDefaultChannels = 2;
+// libvlc's own log reaches ours through VyxVLCLog; "--quiet" also silences the
+// FFmpeg libraries libvlc decodes with, which otherwise print straight to stderr.
+const char *const kLibvlcArguments[] = {"--quiet"};
+const int kLibvlcArgumentCount = 1;
+// Asked of libvlc when neither the media nor the decoder tells a size.
+const int kDefaultWidth = 800;
+const int kDefaultHeight = 600;
+const int kBytesPerPixel = 3;      // RV24
+const int kBytesPerSample = 2;     // signed 16-bit PCM
+// A callback's worth of audio times this is dropped when nobody takes it: about
+// half a second at 1024 samples per callback, enough to ride out a slow mixer.
+const int kMaxBufferedCallbacks = 20;
+// Pictures in libvlc's display pool: one shown, one being converted, one spare.
+const unsigned kPictureBuffers = 3;
+// Parsing a local file reads its headers; a file that takes longer is played unparsed.
+const int kParseTimeoutMs = 3000;
+const int kParsePollMs = 5;
+// Decoded audio is handed on this much before it is due, so the mixer, which
+// takes one frame (about 23 ms) at a time, always finds a frame waiting.
+const int64_t kAudioLeadUs = 100000;
+// Longest wait for one block of samples; beyond it the time stamp is not trusted.
+const qint64 kMaxAudioWaitMs = 3000;
+// Steps of that wait, so that stop() is noticed quickly.
+const int64_t kAudioWaitStepUs = 10000;
+// Side limit of a frame we accept, to keep a bogus size from asking for gigabytes.
+const unsigned kMaxFrameSide = 8192;
+}  // namespace
+
+VyxVLCPlayer::VyxVLCPlayer()
+    : m_sampleRate(kDefaultSampleRate)
+    , m_channels(kDefaultChannels)
+    , m_width(kDefaultWidth)
+    , m_height(kDefaultHeight)
+{
+}
+
+VyxVLCPlayer::~VyxVLCPlayer()
+{
+    stop();
+}
+
+void VyxVLCPlayer::setMRL(const QString &mrl)
+{
+    m_mrl = mrl;
+}
+
+void VyxVLCPlayer::setMediaType(int mediaType)
+{
+    m_mediaType = mediaType;
+}
+
+void VyxVLCPlayer::setAudioFormat(int sampleRate, int channels)
+{
+    m_sampleRate = sampleRate >= 1 ? sampleRate : kDefaultSampleRate;
+    m_channels = channels >= 1 ? channels : kDefaultChannels;
+}
+
+void VyxVLCPlayer::setOptions(const QStringList &options)
+{
+    m_options = options;
+}
+
+void VyxVLCPlayer::loadAudioFormatFromSettings()
+{
+    MOption *options = MOption::instance();
+    const int sampleRate = options->getOption(QStringLiteral("sample_rate"), QStringLiteral("audio")).toInt();
+    const QString channels = options->getOption(QStringLiteral("channels"), QStringLiteral("audio")).toString();
+    // The microphone start reads the channel setting through the same helper, so
+    // the two PCM layouts always match for mixing.
+    setAudioFormat(sampleRate, VyxAudioFormat::channelsFromSetting(channels));
+}
+
+int VyxVLCPlayer::start()
+{
+    if (m_mrl.isEmpty()) {
+        VYX_ERROR("start error(url is empty)");
+        return kUrlEmpty;
+    }
+    if (m_mediaType < kMediaFile || m_mediaType > kMediaNone) {
+        VYX_ERROR("start error(media type is error)");
+        return kBadMediaType;
+    }
+    stop();  // a second start begins from nothing
+    m_stopping = false;
+    m_instance = libvlc_new(kLibvlcArgumentCount, kLibvlcArguments);
+    if (!m_instance) {
+        VYX_ERROR("libvlc_new error.");
+        return kLibvlcFailed;
+    }
+    m_logRoute.reset(new VyxVLCLog(m_mrl));
+    m_logRoute->attach(m_instance);
+    m_player = libvlc_media_player_new(m_instance);
+    if (!m_player) {
+        VYX_ERROR("libvlc_media_player_new error.");
+        releaseLibvlc();
+        return kLibvlcFailed;
+    }
+    m_media = makeMedia();
+    if (!m_media) {
+        releaseLibvlc();
+        return kNoMedia;
+    }
+    VYX_TRACE("open media %s", m_logRoute->clean(m_mrl).toUtf8().constData());
+    libvlc_media_player_set_media(m_player, m_media);
+    // Parsing fills in the media's track sizes, which the format callback prefers.
+    if (libvlc_media_parse_with_options(m_media, libvlc_media_parse_local, kParseTimeoutMs) == 0) {
+        QElapsedTimer parsing;
+        parsing.start();
+        while (libvlc_media_get_parsed_status(m_media) == 0 && parsing.elapsed() < kParseTimeoutMs)
+            QThread::msleep(kParsePollMs);
+    }
+    {
+        QMutexLocker locker(&m_frameLock);
+        m_width = kDefaultWidth;
+        m_height = kDefaultHeight;
+    }
+    libvlc_video_set_callbacks(m_player, &onLockFrame, &onUnlockFrame, &onDisplayFrame, this);
+    libvlc_video_set_format_callbacks(m_player, &onVideoFormat, &onVideoCleanup);
+    libvlc_audio_set_callbacks(m_player, &onPlayAudio, nullptr, nullptr, nullptr, nullptr, this);
+    // signed 16-bit little-endian, interleaved: the layout the audio capture mixes
+    libvlc_audio_set_format(m_player, "s16l", unsigned(m_sampleRate), unsigned(m_channels));
+    const QSharedPointer<VyxVLCPlayer> self = sharedFromThis();
+    if (self)
+        VyxContext::instance()->addPlayer(self);
+    else
+        VYX_WARN("player not held by a shared pointer; its audio is not mixed");
+    libvlc_media_player_play(m_player);
+    return kOk;
+}
+
+libvlc_media_t *VyxVLCPlayer::makeMedia() const
+{
+    libvlc_media_t *media = nullptr;
+    if (m_mediaType == kMediaFile)
+        media = libvlc_media_new_path(m_instance, QDir::toNativeSeparators(m_mrl).toUtf8().constData());
+    else if (m_mediaType == kMediaLocation)
+        media = libvlc_media_new_location(m_instance, m_mrl.toUtf8().constData());
+    if (!media)
+        return nullptr;
+    for (const QString &option : m_options)
+        libvlc_media_add_option(media, option.toUtf8().constData());
+    return media;
+}
+
+void VyxVLCPlayer::stop()
+{
+    m_stopping = true;
+    if (m_player)
+        libvlc_media_player_stop(m_player);  // joins libvlc's threads: no callback after this
+    VyxContext::instance()->removePlayer(this);
+    releaseLibvlc();
+    m_framePool.clear();
+    QMutexLocker locker(&m_audioLock);
+    m_audioBuffer.clear();
+}
+
+void VyxVLCPlayer::releaseLibvlc()
+{
+    if (m_media) {
+        libvlc_media_release(m_media);
+        m_media = nullptr;
+    }
+    if (m_player) {
+        libvlc_media_player_release(m_player);
+        m_player = nullptr;
+    }
+    if (m_instance) {
+        libvlc_release(m_instance);  // ends its log messages
+        m_instance = nullptr;
+    }
+    m_logRoute.reset();
+}
+
+void VyxVLCPlayer::pause()
+{
+    if (m_player)
+        libvlc_media_player_set_pause(m_player, 1);
+}
+
+QImage VyxVLCPlayer::latestImage()
+{
+    QMutexLocker locker(&m_frameLock);
+    return m_latestFrame;
+}
 
 int VyxVLCPlayer::takeAudio(int bytes, QByteArray &out)
 {
@@ -16,6 +212,121 @@ int VyxVLCPlayer::takeAudio(int bytes, QByteArray &out)
 
 void VyxVLCPlayer::appendAudio(const char *samples, int bytes)
 {
+    if (bytes <= 0)
+        return;
     QMutexLocker locker(&m_audioLock);
+    if (m_audioBuffer.size() >= kMaxBufferedCallbacks * bytes)
+        m_audioBuffer.resize(0);  // keeps the allocation for the fresh samples
     m_audioBuffer.append(samples, bytes);
+}
+
+// Video format callback (libvlc's video output thread, before the first frame and
+// again whenever the format changes). The size libvlc offers here is the decoder's
+// buffer, often padded (640x360 comes as 640x386); the media's own track size is
+// the real one when the container states it.
+unsigned VyxVLCPlayer::onVideoFormat(void **opaque, char *chroma, unsigned *width, unsigned *height,
+                                     unsigned *pitches, unsigned *lines)
+{
+    auto *self = static_cast<VyxVLCPlayer *>(*opaque);
+    self->chooseFrameSize(*width, *height);
+    QMutexLocker locker(&self->m_frameLock);
+    std::memcpy(chroma, "RV24", 4);
+    *width = unsigned(self->m_width);
+    *height = unsigned(self->m_height);
+    pitches[0] = *width * kBytesPerPixel;
+    lines[0] = *height;
+    self->m_framePool.reset(int(pitches[0] * lines[0]));
+    return kPictureBuffers;
+}
+
+void VyxVLCPlayer::chooseFrameSize(unsigned offeredWidth, unsigned offeredHeight)
+{
+    auto usable = [](unsigned w, unsigned h) { return w > 0 && h > 0 && w <= kMaxFrameSide && h <= kMaxFrameSide; };
+    unsigned trackWidth = 0;
+    unsigned trackHeight = 0;
+    // Reads the media's track list only, no lock of the output: safe in this callback.
+    const bool known = libvlc_video_get_size(m_player, 0, &trackWidth, &trackHeight) == 0;
+    QMutexLocker locker(&m_frameLock);
+    if (known && usable(trackWidth, trackHeight)) {
+        m_width = int(trackWidth);
+        m_height = int(trackHeight);
+    } else if (usable(offeredWidth, offeredHeight)) {
+        m_width = int(offeredWidth);
+        m_height = int(offeredHeight);
+    } else {
+        VYX_WARN("libvlc_video_get_size error. use default size %dx%d", kDefaultWidth, kDefaultHeight);
+        m_width = kDefaultWidth;
+        m_height = kDefaultHeight;
+    }
+}
+
+void VyxVLCPlayer::onVideoCleanup(void *opaque)
+{
+    static_cast<VyxVLCPlayer *>(opaque)->m_framePool.clear();
+}
+
+void *VyxVLCPlayer::onLockFrame(void *opaque, void **planes)
+{
+    uint8_t *buffer = static_cast<VyxVLCPlayer *>(opaque)->m_framePool.acquire();
+    planes[0] = buffer;
+    return buffer;
+}
+
+// libvlc 3 unlocks a picture when it goes back to libvlc's pool, after it was
+// displayed or when it was dropped; either way its buffer may be used again.
+void VyxVLCPlayer::onUnlockFrame(void *opaque, void *picture, void *const *planes)
+{
+    Q_UNUSED(planes);
+    static_cast<VyxVLCPlayer *>(opaque)->m_framePool.release(picture);
+}
+
+void VyxVLCPlayer::onDisplayFrame(void *opaque, void *picture)
+{
+    if (picture)
+        static_cast<VyxVLCPlayer *>(opaque)->storeFrame(static_cast<const uint8_t *>(picture));
+}
+
+// libvlc's RV24 holds each pixel as red, green, blue in memory, the byte order of
+// QImage::Format_RGB888; the rows are copied one by one because the image pads
+// its rows to 4 bytes and the buffer does not.
+void VyxVLCPlayer::storeFrame(const uint8_t *pixels)
+{
+    int width;
+    int height;
+    {
+        QMutexLocker locker(&m_frameLock);
+        width = m_width;
+        height = m_height;
+    }
+    QImage frame(width, height, QImage::Format_RGB888);
+    if (frame.isNull())
+        return;
+    const int rowBytes = width * kBytesPerPixel;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(frame.scanLine(y), pixels + qsizetype(y) * rowBytes, size_t(rowBytes));
+    QMutexLocker locker(&m_frameLock);
+    m_latestFrame = frame;
+}
+
+void VyxVLCPlayer::onPlayAudio(void *opaque, const void *samples, unsigned count, int64_t pts)
+{
+    auto *self = static_cast<VyxVLCPlayer *>(opaque);
+    self->waitUntilDue(pts);
+    self->appendAudio(static_cast<const char *>(samples), int(count) * self->m_channels * kBytesPerSample);
+}
+
+// libvlc hands decoded audio over as soon as it is decoded, up to its caching time
+// (about a second) before the samples are due, where a sound device would block
+// until then. Waiting here keeps the media's sound with its pictures in the
+// broadcast and keeps the start-up burst from overflowing the 20-callback buffer.
+void VyxVLCPlayer::waitUntilDue(int64_t pts)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_stopping.load()) {
+        const int64_t aheadUs = libvlc_delay(pts);
+        if (aheadUs <= kAudioLeadUs || waited.elapsed() >= kMaxAudioWaitMs)
+            return;
+        QThread::usleep(static_cast<unsigned long>(qMin(aheadUs - kAudioLeadUs, kAudioWaitStepUs)));
+    }
 }

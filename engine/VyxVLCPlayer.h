@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VyxFrameBufferPool.h"
+
 #include <QByteArray>
 #include <QEnableSharedFromThis>
 #include <QImage>
@@ -7,30 +9,115 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+struct libvlc_instance_t;
+struct libvlc_media_player_t;
+struct libvlc_media_t;
+class VyxVLCLog;
 
 // Plays one media file or network stream through libvlc into RGB frames for the
-// scene and 16-bit PCM that the audio capture mixes into the broadcast.
-// (The playback side is being built; the audio buffer contract below is fixed.)
+// scene and 16-bit PCM that the audio capture mixes into the broadcast. libvlc
+// calls the frame and sample callbacks on its own threads.
+//
+// Ownership: a player lives in a QSharedPointer. While it plays, VyxContext's list
+// of playing players holds a second reference, so the audio thread's copy of that
+// list never points at a freed player; the player is freed when its source has
+// let go and nobody holds a copy any more.
 class VyxVLCPlayer : public QObject, public QEnableSharedFromThis<VyxVLCPlayer>
 {
     Q_OBJECT
 
 public:
     static const int kOk = 0;
-    static const int kTooLittleAudio = 305;  // fewer bytes buffered than asked for
+    static const int kUrlEmpty = 301;          // the MRL is empty
+    static const int kBadMediaType = 302;      // media type outside 1 to 3
+    static const int kLibvlcFailed = 303;      // no libvlc instance or media player
+    static const int kNoMedia = 304;           // no media can be made from the MRL
+    static const int kTooLittleAudio = 305;    // fewer bytes buffered than asked for
+
+    static const int kMediaFile = 1;           // local file path
+    static const int kMediaLocation = 2;       // network address (URL)
+    static const int kMediaNone = 3;           // makes no media
 
     VyxVLCPlayer();
     ~VyxVLCPlayer() override;
+
+    // Called before start().
+    void setMRL(const QString &mrl);
+    void setMediaType(int mediaType);
+    // A rate below 1 keeps 44100 Hz, a channel count below 1 keeps 2.
+    void setAudioFormat(int sampleRate, int channels);
+    void setOptions(const QStringList &options);
+    // Reads `audio` `sample_rate` and `channels` from the settings store and
+    // applies them with setAudioFormat, so the PCM matches the microphone's.
+    void loadAudioFormatFromSettings();
+
+    // Opens and plays; 0 or 301 to 304.
+    int start();
+    // Stops libvlc (whatever its state; when this returns no callback runs any
+    // more), releases media, player and instance and leaves the playing players.
+    // Safe to call twice and after a failed start.
+    void stop();
+    void pause();
+
+    // A copy of the latest frame (RGB888), null before the first frame and
+    // always for media without video.
+    QImage latestImage();
 
     // Under the audio lock: when at least `bytes` are buffered, moves the first
     // `bytes` into `out` and returns 0; otherwise takes nothing and returns 305.
     int takeAudio(int bytes, QByteArray &out);
 
+    int sampleRate() const { return m_sampleRate; }
+    int channels() const { return m_channels; }
+
 protected:
-    // Appends decoded PCM (libvlc's audio callback).
+    // Appends one callback's decoded PCM. When the buffer already holds 20 times
+    // that many bytes (nobody has been taking audio) it is emptied first.
     void appendAudio(const char *samples, int bytes);
 
 private:
+    libvlc_media_t *makeMedia() const;
+    void releaseLibvlc();
+
+    // libvlc callbacks; opaque is the player.
+    static unsigned onVideoFormat(void **opaque, char *chroma, unsigned *width, unsigned *height,
+                                  unsigned *pitches, unsigned *lines);
+    static void onVideoCleanup(void *opaque);
+    static void *onLockFrame(void *opaque, void **planes);
+    static void onUnlockFrame(void *opaque, void *picture, void *const *planes);
+    static void onDisplayFrame(void *opaque, void *picture);
+    static void onPlayAudio(void *opaque, const void *samples, unsigned count, int64_t pts);
+
+    void waitUntilDue(int64_t pts);
+    void chooseFrameSize(unsigned offeredWidth, unsigned offeredHeight);
+    void storeFrame(const uint8_t *pixels);
+
+    QString m_mrl;
+    int m_mediaType = 0;
+    QStringList m_options;
+    int m_sampleRate;
+    int m_channels;
+
+    libvlc_instance_t *m_instance = nullptr;
+    libvlc_media_player_t *m_player = nullptr;
+    libvlc_media_t *m_media = nullptr;
+    std::unique_ptr<VyxVLCLog> m_logRoute;  // outlives m_instance
+    // Set by stop() before libvlc is stopped, so an audio callback waiting for its
+    // samples' play time returns at once.
+    std::atomic<bool> m_stopping{false};
+
+    // m_frameLock guards m_width, m_height and m_latestFrame. The size is set by
+    // libvlc's format callback and read by its display callback.
+    QMutex m_frameLock;
+    int m_width;
+    int m_height;
+    QImage m_latestFrame;
+    VyxFrameBufferPool m_framePool;  // has its own lock
+
     // m_audioLock guards m_audioBuffer. Taken after the audio capture's PCM lock.
     QMutex m_audioLock;
     QByteArray m_audioBuffer;
