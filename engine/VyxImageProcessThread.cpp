@@ -74,6 +74,8 @@ void VyxImageProcessThread::run()
     // The frame is made outside the lock and swapped in under it, so frameImage()
     // never sees a half-made frame.
     QImage *frame = new QImage(m_width, m_height, QImage::Format_RGB888);
+    if (!frame->isNull())
+        std::memset(frame->bits(), 0, size_t(frame->sizeInBytes()));  // black until the first pass
     QImage *previous = nullptr;
     {
         QMutexLocker locker(&m_lock);
