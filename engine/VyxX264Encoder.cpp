@@ -147,15 +147,7 @@ void VyxX264Encoder::storeHeaders()
                                 pps.i_payload - kNalLengthPrefixBytes);
             VyxStreamHeaders::instance()->setVideoSh(header);
         } else if (nal.i_type == kNalSei) {
-            VyxVideoPacket *sei = new VyxVideoPacket;
-            sei->payload.write1Bytes(kFlvAvcKeyFrame);        // key frame, AVC
-            sei->payload.write1Bytes(kAvcPacketNalu);         // AVC packet type: NAL units
-            sei->payload.write3Bytes(0);                      // composition time
-            sei->payload.write4Bytes(unitBytes);              // NAL unit length
-            sei->payload.append(reinterpret_cast<const char *>(unit), unitBytes);  // the SEI NAL unit
-            sei->dts = 0;
-            sei->ready = true;
-            VyxAVQueue::instance()->enqueue(sei);
+            m_pendingSei = QByteArray(reinterpret_cast<const char *>(nal.p_payload), nal.i_payload);
         }
     }
 }
@@ -235,6 +227,11 @@ void VyxX264Encoder::writePicture(VyxAVPacket *packet, const x264_nal_t *nals, i
     out.write1Bytes(key ? kFlvAvcKeyFrame : kFlvAvcInterFrame);  // frame type and codec (AVC)
     out.write1Bytes(kAvcPacketNalu);                              // AVC packet type: NAL units
     out.write3Bytes(compositionTimeMs);                           // composition time
+    // The first picture starts with the encoder's SEI message (length, then unit).
+    if (!m_pendingSei.isEmpty()) {
+        out.append(m_pendingSei.constData(), m_pendingSei.size());
+        m_pendingSei.clear();
+    }
     // Each NAL unit as x264 wrote it: 4-byte big-endian length, then the unit.
     for (int i = 0; i < nalCount; ++i)
         out.append(reinterpret_cast<const char *>(nals[i].p_payload), nals[i].i_payload);
@@ -249,4 +246,5 @@ void VyxX264Encoder::fini()
     m_encoder = nullptr;
     delete m_params;
     m_params = nullptr;
+    m_pendingSei.clear();
 }

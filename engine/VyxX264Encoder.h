@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 
 #include <cstdint>
@@ -9,9 +10,11 @@
 class VyxAVPacket;
 
 // A thin wrapper over x264: opens the encoder from the settings, stores the AVC
-// sequence header, queues the encoder's SEI message as the first packet, and
-// encodes one I420 picture at a time into the oldest video placeholder that is not
-// ready yet. init and fini run on the GUI thread, encode on the encoder thread.
+// sequence header, and encodes one I420 picture at a time into the oldest video
+// placeholder that is not ready yet. The encoder's SEI message travels in front of
+// the first picture's NAL units: a video message holding no picture is invalid
+// data to decoders. init and fini run on the GUI thread, encode on the encoder
+// thread.
 class VyxX264Encoder
 {
 public:
@@ -53,4 +56,7 @@ private:
     x264_picture_t *m_picture = nullptr;
     x264_t *m_encoder = nullptr;
     int m_frameCounter = 0;
+    // The SEI NAL unit from the headers, with its 4-byte length, until the first
+    // picture carries it.
+    QByteArray m_pendingSei;
 };

@@ -168,7 +168,6 @@ void TestEncoderThread::lostFrameHoldsQueueOnlyUntilNextPicture()
     VyxEncoderThread thread;
     QCOMPARE(thread.init(), 0);
     VyxAVQueue *queue = VyxAVQueue::instance();
-    qDeleteAll(queue->takeReady());  // the SEI packet
     QList<VyxVideoPacket *> placeholders;
     for (int i = 1; i <= 4; ++i) {
         placeholders.append(placeholder(i * 40));
@@ -223,7 +222,7 @@ void TestEncoderThread::pipelineFillsPlaceholdersInOrder()
     QElapsedTimer clock;
     clock.start();
     // The last picture stays inside x264, so all but the last placeholder fill.
-    while (sent.size() < count && clock.elapsed() < kWaitMs) {
+    while (sent.size() < count - 1 && clock.elapsed() < kWaitMs) {
         sent += queue->takeReady();
         QTest::qWait(10);
     }
@@ -235,13 +234,12 @@ void TestEncoderThread::pipelineFillsPlaceholdersInOrder()
     setSceneWidget(nullptr);
     capture.clearAndFree();
 
-    QCOMPARE(sent.size(), count);  // the SEI packet and all placeholders but the last
-    QCOMPARE(sent.first()->dts, int64_t(0));
-    for (int i = 1; i < sent.size(); ++i) {
-        QCOMPARE(sent.at(i)->dts, int64_t(i * 40));
+    QCOMPARE(sent.size(), count - 1);
+    for (int i = 0; i < sent.size(); ++i) {
+        QCOMPARE(sent.at(i)->dts, int64_t((i + 1) * 40));
         QVERIFY(sent.at(i)->payload.size() > 5);
     }
-    QCOMPARE(quint8(sent.at(1)->payload.data()[0]), quint8(0x17));
+    QCOMPARE(quint8(sent.at(0)->payload.data()[0]), quint8(0x17));
     qDeleteAll(sent);
 }
 

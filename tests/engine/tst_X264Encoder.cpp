@@ -87,8 +87,8 @@ private slots:
     void videoIntervalFromFps();
     void levelForStream_data();
     void levelForStream();
-    void sequenceHeaderStoredAndSeiQueuedFirst_data();
-    void sequenceHeaderStoredAndSeiQueuedFirst();
+    void sequenceHeaderStoredNothingQueued_data();
+    void sequenceHeaderStoredNothingQueued();
     void unusableSizeFailsCleanly_data();
     void unusableSizeFailsCleanly();
     void heldBackPictureFillsOldestPlaceholderLater();
@@ -175,7 +175,7 @@ void TestX264Encoder::levelForStream()
     QCOMPARE(h264LevelFor(size.width(), size.height(), fps, vbvKbps, vbvKbps), level);
 }
 
-void TestX264Encoder::sequenceHeaderStoredAndSeiQueuedFirst_data()
+void TestX264Encoder::sequenceHeaderStoredNothingQueued_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("fps");
@@ -184,7 +184,7 @@ void TestX264Encoder::sequenceHeaderStoredAndSeiQueuedFirst_data()
     QTest::newRow("1280x720") << QSize(1280, 720) << 30 << 31;
 }
 
-void TestX264Encoder::sequenceHeaderStoredAndSeiQueuedFirst()
+void TestX264Encoder::sequenceHeaderStoredNothingQueued()
 {
     QFETCH(QSize, size);
     QFETCH(int, fps);
@@ -212,16 +212,7 @@ void TestX264Encoder::sequenceHeaderStoredAndSeiQueuedFirst()
     QCOMPARE(nalType(sh.mid(16 + spsBytes, ppsBytes)), 8);
     QCOMPARE(sh.size(), 16 + spsBytes + ppsBytes);
 
-    // The SEI message is the first and only packet queued, ready, at time 0.
-    QList<VyxAVPacket *> ready = VyxAVQueue::instance()->takeReady();
-    QCOMPARE(ready.size(), 1);
-    const QByteArray sei = bytesOf(ready.first());
-    QCOMPARE(ready.first()->dts, int64_t(0));
-    QVERIFY(dynamic_cast<VyxVideoPacket *>(ready.first()) != nullptr);
-    QCOMPARE(sei.left(5), QByteArray::fromHex("1701000000"));
-    QCOMPARE(int(bigEndian(sei, 5, 4)), sei.size() - 9);
-    QCOMPARE(nalType(sei.mid(9)), 6);
-    qDeleteAll(ready);
+    // Nothing is queued at set-up: the SEI message waits for the first picture.
     QCOMPARE(VyxAVQueue::instance()->size(), 0);
 }
 
@@ -255,7 +246,6 @@ void TestX264Encoder::heldBackPictureFillsOldestPlaceholderLater()
     VyxX264Encoder encoder;
     QCOMPARE(encoder.init(), 0);
     VyxAVQueue *queue = VyxAVQueue::instance();
-    qDeleteAll(queue->takeReady());  // the SEI packet
     QList<VyxVideoPacket *> placeholders;
     for (int64_t dts : {40, 80, 120}) {
         placeholders.append(placeholder(dts));
@@ -274,6 +264,8 @@ void TestX264Encoder::heldBackPictureFillsOldestPlaceholderLater()
     QCOMPARE(key.left(5), QByteArray::fromHex("1701000000"));
     const QList<QByteArray> keyUnits = nalUnits(key);
     QVERIFY(!keyUnits.isEmpty());
+    // The encoder's SEI message leads the first picture, then its IDR slices.
+    QCOMPARE(nalType(keyUnits.first()), 6);
     QVERIFY(std::any_of(keyUnits.begin(), keyUnits.end(), [](const QByteArray &u) { return nalType(u) == 5; }));
 
     QCOMPARE(encoder.encode(picture(width, height, 2).data(), 0, placeholders.at(2)), 0);
@@ -283,7 +275,8 @@ void TestX264Encoder::heldBackPictureFillsOldestPlaceholderLater()
     QCOMPARE(inter.left(5), QByteArray::fromHex("2701000000"));
     const QList<QByteArray> interUnits = nalUnits(inter);
     QVERIFY(!interUnits.isEmpty());
-    QVERIFY(std::all_of(interUnits.begin(), interUnits.end(), [](const QByteArray &u) { return nalType(u) != 5; }));
+    QVERIFY(std::all_of(interUnits.begin(), interUnits.end(),
+                        [](const QByteArray &u) { return nalType(u) != 5 && nalType(u) != 6; }));
 
     // Placeholders keep their times; the ready run leaves in order.
     QList<VyxAVPacket *> ready = queue->takeReady();
