@@ -79,11 +79,22 @@ MOption *MOption::instance()
 }
 
 MOption::MOption()
-    : m_settings(new QSettings(MProgramDir::path() + "/setting.ini", QSettings::IniFormat, this))
+    : m_settings(openFile())
 {
     const MOptionDefault *table = defaultsTable();
     for (int i = 0; i < kDefaultCount; ++i)
         m_defaults.insert(table[i].key, table[i].value);
+}
+
+QSettings *MOption::openFile()
+{
+    // The program folder is known before the application object exists, so the
+    // file is never looked for at the filesystem root.
+    auto *settings = new QSettings(MProgramDir::path() + "/setting.ini", QSettings::IniFormat, this);
+    // The delivered and hand-edited files are UTF-8 (Chinese folder names); without
+    // a codec Qt would read their bytes as Latin-1.
+    settings->setIniCodec("UTF-8");
+    return settings;
 }
 
 QString MOption::filePath() const
@@ -94,7 +105,25 @@ QString MOption::filePath() const
 void MOption::reload()
 {
     QMutexLocker locker(&m_lock);
-    m_settings->sync();
+    delete m_settings;
+    m_settings = openFile();
+}
+
+bool MOption::findStored(const QString &group, const QString &key, QString *storedGroup, QString *storedKey) const
+{
+    for (const QString &groupSpelling : m_settings->childGroups()) {
+        if (groupSpelling.compare(group, Qt::CaseInsensitive) != 0)
+            continue;
+        m_settings->beginGroup(groupSpelling);
+        const QString keySpelling = findIgnoringCase(m_settings->childKeys(), key);
+        m_settings->endGroup();
+        if (!keySpelling.isEmpty()) {
+            *storedGroup = groupSpelling;
+            *storedKey = keySpelling;
+            return true;
+        }
+    }
+    return false;
 }
 
 QString MOption::spellingOfGroup(const QString &group) const
@@ -103,18 +132,16 @@ QString MOption::spellingOfGroup(const QString &group) const
     return found.isEmpty() ? group : found;
 }
 
-QString MOption::spellingOfKey(const QString &key) const
-{
-    const QString found = findIgnoringCase(m_settings->childKeys(), key);
-    return found.isEmpty() ? key : found;
-}
-
 QVariant MOption::getOption(const QString &key, const QString &group)
 {
     QMutexLocker locker(&m_lock);
-    m_settings->beginGroup(spellingOfGroup(group));
     const QVariant fallback = m_defaults.value(key);  // exact key only, whatever the group
-    const QVariant value = m_settings->value(spellingOfKey(key), fallback);
+    QString storedGroup;
+    QString storedKey;
+    if (!findStored(group, key, &storedGroup, &storedKey))
+        return fallback;
+    m_settings->beginGroup(storedGroup);
+    const QVariant value = m_settings->value(storedKey, fallback);
     m_settings->endGroup();
     return value;
 }
@@ -147,9 +174,14 @@ void MOption::removeOtherSpellings(const QString &group, const QString &key)
 void MOption::setOption(const QVariant &value, const QString &key, const QString &group)
 {
     QMutexLocker locker(&m_lock);
-    const QString groupSpelling = spellingOfGroup(group);
+    // Write over the stored spelling; a new key goes into the group's existing spelling.
+    QString groupSpelling;
+    QString keySpelling;
+    if (!findStored(group, key, &groupSpelling, &keySpelling)) {
+        groupSpelling = spellingOfGroup(group);
+        keySpelling = key;
+    }
     m_settings->beginGroup(groupSpelling);
-    const QString keySpelling = spellingOfKey(key);
     m_settings->setValue(keySpelling, value);
     m_settings->endGroup();
     removeOtherSpellings(groupSpelling, keySpelling);

@@ -31,7 +31,7 @@ public:
 
     QString filePath() const;
 
-    // For tests: forget the cached file state and read the file again.
+    // For tests: forget what was read and read the file again (after editing it by hand).
     void reload();
 
     static const int kDefaultCount = 18;
@@ -42,8 +42,11 @@ public:
 
 private:
     MOption();
+    QSettings *openFile();
+    // The spelling under which group/key is stored, matched without regard to case;
+    // false when the file holds no such key. Under m_lock.
+    bool findStored(const QString &group, const QString &key, QString *storedGroup, QString *storedKey) const;
     QString spellingOfGroup(const QString &group) const;           // under m_lock
-    QString spellingOfKey(const QString &key) const;               // under m_lock, inside the group
     void removeOtherSpellings(const QString &group, const QString &key);  // under m_lock
 
     // m_lock guards m_settings: every group-enter, access and group-leave sequence.

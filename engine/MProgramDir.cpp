@@ -28,9 +28,16 @@ QString MProgramDir::resolve(const QString &storedPath)
     const QString folder = path();
     if (storedPath.isEmpty() || isInside(storedPath, folder))
         return storedPath;
-    if (storedPath.startsWith(QLatin1Char('/')))
-        return folder + storedPath;
-    return folder + QLatin1Char('/') + storedPath;
+    if (!storedPath.startsWith(QLatin1Char('/')))
+        return folder + QLatin1Char('/') + storedPath;
+    // "/theme/saved/x.png" is the stored form of a file below the program folder;
+    // a real absolute path (a picture the user chose, the default built from the
+    // working folder) is taken as it is only when no such program file exists and
+    // the path itself does, so nothing is ever looked for at the filesystem root.
+    const QString belowFolder = folder + storedPath;
+    if (!QFileInfo::exists(belowFolder) && QFileInfo::exists(storedPath))
+        return storedPath;
+    return belowFolder;
 }
 
 QString MProgramDir::toStored(const QString &absolutePath)

@@ -14,8 +14,10 @@ public:
     static QString path();
 
     // A stored value made usable: a path that already starts with the program
-    // folder is taken as it is; any other is put behind the program folder
-    // ("/theme/saved/a.png" and "theme/saved/a.png" alike).
+    // folder is taken as it is; a relative one, or a "/theme/..." one, is put
+    // behind the program folder ("/theme/saved/a.png" and "theme/saved/a.png"
+    // alike). An absolute path elsewhere that exists, with no such file below
+    // the program folder, is taken unchanged.
     static QString resolve(const QString &storedPath);
 
     // The form to store: the program folder removed from the front of an

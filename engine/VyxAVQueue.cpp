@@ -53,6 +53,8 @@ VyxAVQueue::~VyxAVQueue()
 
 void VyxAVQueue::enqueue(VyxAVPacket *packet)
 {
+    if (packet == nullptr)
+        return;  // the scans below read every packet's fields
     QMutexLocker locker(&m_lock);
     m_packets.append(packet);
 }
@@ -101,6 +103,8 @@ VyxAVPacket *VyxAVQueue::claimUncapturedVideo(int64_t *dtsMs)
 
 void VyxAVQueue::markReady(VyxAVPacket *packet)
 {
+    if (packet == nullptr)
+        return;
     QMutexLocker locker(&m_lock);
     packet->ready = true;
 }

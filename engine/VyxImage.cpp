@@ -43,17 +43,21 @@ void VyxImage::letGo()
 
 VyxImage &VyxImage::operator=(const VyxImage &other)
 {
-    if (this == &other || refCount == other.refCount)
+    if (this == &other)
         return *this;
-    letGo();
+    // A copy of the same buffer keeps its share but still takes the other's fields:
+    // each copy carries its own pts.
+    if (refCount != other.refCount) {
+        letGo();
+        refCount = other.refCount;
+        ++*refCount;
+    }
     pts = other.pts;
     width = other.width;
     height = other.height;
     format = other.format;
     dataSize = other.dataSize;
     data = other.data;
-    refCount = other.refCount;
-    ++*refCount;
     return *this;
 }
 

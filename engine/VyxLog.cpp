@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -20,6 +21,12 @@ VyxLog::VyxLog()
     : m_lineBuffer(new char[kLineBufferBytes])
 {
     m_lineBuffer[0] = '\0';
+}
+
+VyxLog::~VyxLog()
+{
+    delete m_file;
+    delete[] m_lineBuffer;
 }
 
 const char *VyxLog::levelName(int level)
@@ -73,8 +80,10 @@ void VyxLog::appendPieceV(int &position, const char *format, va_list args)
     if (capacity <= 1)
         return;
     const int wanted = vsnprintf(m_lineBuffer + position, static_cast<size_t>(capacity), format, args);
-    if (wanted < 0)
+    if (wanted < 0) {
+        m_lineBuffer[position] = '\0';  // drop whatever the failed piece left behind
         return;
+    }
     // vsnprintf reports what it would have written: clamp to what the buffer kept.
     position += std::min(wanted, capacity - 1);
 }
@@ -117,6 +126,8 @@ void VyxLog::writeLine(int level, const char *file, uint16_t line, const char *f
         m_file->flush();
     }
     fflush(m_console);
+    if (m_console != stdout)
+        fflush(stdout);
 }
 
 void VyxLog::printToConsole(int level)

@@ -26,6 +26,9 @@ public:
     static VyxLog *instance();
 
     VyxLog();
+    // The global logger is never destroyed; separate instances (tests) free their
+    // buffer and close their file.
+    virtual ~VyxLog();
     VyxLog(const VyxLog &) = delete;
     VyxLog &operator=(const VyxLog &) = delete;
 
@@ -86,7 +89,10 @@ private:
 #ifndef OSTRO_SOURCE_ROOT_LEN
 #define OSTRO_SOURCE_ROOT_LEN 0
 #endif
-#define VYX_SOURCE_FILE (&__FILE__[OSTRO_SOURCE_ROOT_LEN])
+// A file outside the source root (a generated one) keeps its whole path rather than
+// being cut past its end.
+#define VYX_SOURCE_FILE \
+    (sizeof(__FILE__) > (OSTRO_SOURCE_ROOT_LEN) ? &__FILE__[OSTRO_SOURCE_ROOT_LEN] : __FILE__)
 
 #define VYX_VERBOSE(...) VyxLog::instance()->verbose(VYX_SOURCE_FILE, __LINE__, __func__, nullptr, __VA_ARGS__)
 #define VYX_INFO(...) VyxLog::instance()->info(VYX_SOURCE_FILE, __LINE__, __func__, nullptr, __VA_ARGS__)

@@ -8,6 +8,10 @@
 namespace {
 // Used for a frame rate below 1, wherever an interval is derived from the rate.
 const float kFallbackVideoIntervalMs = 40.0f;
+// Below 1 ms (a rate above 1000 frames a second, never a real setting) one audio
+// frame would queue thousands of placeholders, and a tiny interval added to a large
+// time leaves the time unchanged, so the clock step would never end.
+const float kMinVideoIntervalMs = 1.0f;
 
 bool isUsableInterval(float intervalMs)
 {
@@ -22,7 +26,7 @@ VyxTimestampBulider::VyxTimestampBulider(VyxAVQueue *queue)
 
 bool VyxTimestampBulider::setVideoInterval(float intervalMs)
 {
-    if (!isUsableInterval(intervalMs))
+    if (!isUsableInterval(intervalMs) || intervalMs < kMinVideoIntervalMs)
         return false;
     m_videoInterval = intervalMs;
     return true;

@@ -14,8 +14,8 @@ public:
     explicit VyxTimestampBulider(VyxAVQueue *queue);
 
     // Written on the GUI thread before the audio thread starts; no lock.
-    // An interval of 0 or less (or not a number) is refused and leaves the old value:
-    // the clock step would otherwise never end.
+    // An interval of 0 or less (or not a number), and a video interval below 1 ms,
+    // is refused and leaves the old value: the clock step would otherwise never end.
     bool setVideoInterval(float intervalMs);
     bool setAudioInterval(float intervalMs);
     float videoInterval() const { return m_videoInterval; }

@@ -1,6 +1,10 @@
 #include "MStream.h"
 
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 class TestMStream : public QObject
 {
@@ -17,6 +21,12 @@ private slots:
     void stringFromPointerKeepsZeros();
     void nullTextGivesEmpty();
     void textHelpers();
+    void bothWideWritersAgree();
+    void readStringLengthIsUnsigned();
+    void readsLeaveTargetOnFailure_data();
+    void readsLeaveTargetOnFailure();
+    void dumpHexStopsAtEnd_data();
+    void dumpHexStopsAtEnd();
 };
 
 void TestMStream::writersAppendBigEndian_data()
@@ -151,6 +161,113 @@ void TestMStream::textHelpers()
     MString number = MString::number(-42);
     number.appendNumber(12345678901LL);
     QCOMPARE(number.bytes(), std::string("-4212345678901"));
+}
+
+void TestMStream::bothWideWritersAgree()
+{
+    MStream fromSigned;
+    MStream fromUnsigned;
+    fromSigned.write8Bytes(int64_t(-2));
+    fromUnsigned.write8Bytes(uint64_t(0xFFFFFFFFFFFFFFFEULL));
+    QCOMPARE(QByteArray(fromSigned.data(), fromSigned.size()), QByteArray::fromHex("fffffffffffffffe"));
+    QCOMPARE(fromSigned.bytes(), fromUnsigned.bytes());
+}
+
+void TestMStream::readStringLengthIsUnsigned()
+{
+    // Lengths above 32767 are still lengths, not negative numbers.
+    const int length = 40000;
+    MStream stream;
+    stream.append(std::string(length, 'z'));
+    stream.write1Bytes(0x01);
+    MString target;
+    QCOMPARE(stream.readString(uint16_t(length), &target), 0);
+    QCOMPARE(target.size(), length);
+    QCOMPARE(stream.position(), length);
+    QCOMPARE(stream.bytesLeft(), 1);
+}
+
+void TestMStream::readsLeaveTargetOnFailure_data()
+{
+    QTest::addColumn<int>("available");
+    QTest::addColumn<int>("width");
+    QTest::newRow("1 of 0") << 0 << 1;
+    QTest::newRow("2 of 1") << 1 << 2;
+    QTest::newRow("3 of 2") << 2 << 3;
+    QTest::newRow("4 of 3") << 3 << 4;
+    QTest::newRow("8 of 7") << 7 << 8;
+}
+
+void TestMStream::readsLeaveTargetOnFailure()
+{
+    QFETCH(int, available);
+    QFETCH(int, width);
+    MStream stream;
+    stream.write1Bytes(0x55);
+    for (int i = 0; i < available; ++i)
+        stream.write1Bytes(0xAA);
+    uint8_t skipped = 0;
+    QCOMPARE(stream.read1Bytes(&skipped), 0);  // the position is not at the start
+
+    uint8_t one = 0x11;
+    uint16_t two = 0x2222;
+    uint32_t four = 0x44444444;
+    uint64_t eight = 0x8888888888888888ULL;
+    int result = 0;
+    switch (width) {
+    case 1: result = stream.read1Bytes(&one); break;
+    case 2: result = stream.read2Bytes(&two); break;
+    case 3: result = stream.read3Bytes(&four); break;
+    case 4: result = stream.read4Bytes(&four); break;
+    default: result = stream.read8Bytes(&eight); break;
+    }
+    QCOMPARE(result, -2);
+    QCOMPARE(stream.position(), 1);
+    QCOMPARE(one, uint8_t(0x11));
+    QCOMPARE(two, uint16_t(0x2222));
+    QCOMPARE(four, uint32_t(0x44444444));
+    QCOMPARE(eight, uint64_t(0x8888888888888888ULL));
+}
+
+// Runs dumpHex with standard output sent to a file and returns what it printed.
+static QByteArray capturedDump(const MStream &stream, int n)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "no temporary file";
+    fflush(stdout);
+    const int savedOutput = dup(STDOUT_FILENO);
+    dup2(file.handle(), STDOUT_FILENO);
+    stream.dumpHex(n);
+    dup2(savedOutput, STDOUT_FILENO);
+    close(savedOutput);
+    file.seek(0);
+    return file.readAll();
+}
+
+void TestMStream::dumpHexStopsAtEnd_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("two bytes") << 2 << QByteArray("0a  ff  \n");
+    QTest::newRow("all left") << 3 << QByteArray("0a  ff  00  \n");
+    QTest::newRow("more than left") << 1000 << QByteArray("0a  ff  00  \n");
+    QTest::newRow("none") << 0 << QByteArray("\n");
+    QTest::newRow("negative") << -5 << QByteArray("\n");
+}
+
+void TestMStream::dumpHexStopsAtEnd()
+{
+    QFETCH(int, n);
+    QFETCH(QByteArray, expected);
+    MStream stream;
+    stream.write1Bytes(0x99);
+    stream.write1Bytes(0x0A);
+    stream.write1Bytes(0xFF);
+    stream.write1Bytes(0x00);
+    QCOMPARE(stream.skip(1), 0);  // printing starts at the read position
+    QCOMPARE(capturedDump(stream, n), expected);
+    QCOMPARE(stream.position(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMStream)

@@ -1,0 +1,259 @@
+#include "VyxAudioCapture.h"
+
+#include "LinuxAudioBackend.h"
+#include "MOption.h"
+#include "VyxAVQueue.h"
+#include "VyxAudioEncoder_AAC.h"
+#include "VyxAudioEncoder_MP3.h"
+#include "VyxAudioPacket.h"
+#include "VyxContext.h"
+#include "VyxLog.h"
+#include "VyxMainWindowHolder.h"
+#include "VyxStreamHeaders.h"
+#include "VyxTimestampBulider.h"
+#include "VyxVLCPlayer.h"
+
+#include <QtEndian>
+
+#include <rtaudio/RtAudio.h>
+
+namespace {
+// How long the audio thread sleeps when less than a frame is buffered. A callback
+// delivers one frame every 23-93 ms, so 20 ms keeps the added latency below a frame.
+const unsigned long kPollSleepMs = 20;
+const int kBytesPerSample = 2;  // signed 16-bit PCM
+
+void logDeviceError(const RtAudioError &error)
+{
+    error.printMessage();
+    VYX_ERROR("audio device error: %s", error.what());
+}
+}
+
+VyxAudioCapture::VyxAudioCapture(QObject *parent)
+    : VyxThread(parent)
+    , m_sampleFormat(static_cast<int>(RTAUDIO_SINT16))
+{
+    setObjectName(QStringLiteral("VyxAudioCapture"));
+}
+
+VyxAudioCapture::~VyxAudioCapture()
+{
+    stopCapture();
+}
+
+VyxAudioEncoderAbstract *VyxAudioCapture::createEncoder(const QString &format)
+{
+    if (format == QLatin1String("AAC"))
+        return new VyxAudioEncoder_AAC;
+    if (format == QLatin1String("MP3"))
+        return new VyxAudioEncoder_MP3;
+    return nullptr;
+}
+
+int VyxAudioCapture::startCapture(int bitrate, int sampleRate, int channels, int deviceId)
+{
+    m_bitrate = bitrate;
+    m_sampleRate = sampleRate;
+    m_channels = channels;
+
+    const QString format = MOption::instance()->getOption(QStringLiteral("format"), QStringLiteral("audio")).toString();
+    m_audioEncoder = createEncoder(format);
+    if (m_audioEncoder == nullptr) {
+        VYX_ERROR("audio encoder error");
+        return kEncoderError;
+    }
+    if (!m_audioEncoder->init(sampleRate, channels, bitrate) || m_audioEncoder->getFrameSize() < 1) {
+        VYX_ERROR("audio encoder error");
+        return kEncoderError;
+    }
+    m_encoderReady = true;
+    if (m_audioEncoder->kind == VyxAudioEncoderAbstract::kKindAac)
+        storeAacSequenceHeader();
+
+    const int result = openDevice(deviceId);
+    if (result != kOk)
+        return result;
+    VyxAVQueue::instance()->timestampBuilder()->setAudioInterval(m_audioEncoder->getFrameDuration());
+    startThread();
+    return kOk;
+}
+
+void VyxAudioCapture::storeAacSequenceHeader()
+{
+    auto *encoder = dynamic_cast<VyxAudioEncoder_AAC *>(m_audioEncoder);
+    if (encoder == nullptr)
+        return;
+    const QByteArray extraData = encoder->getExtradata();
+    auto *header = new VyxAudioPacket;
+    header->payload.append(extraData.constData(), extraData.size());  // 0xAF 0x00 + AudioSpecificConfig
+    header->dts = 0;
+    header->ready = true;
+    VyxStreamHeaders::instance()->setAudioSh(header);
+}
+
+int VyxAudioCapture::openDevice(int deviceId)
+{
+    // One encoder frame per callback.
+    unsigned int bufferFrames = static_cast<unsigned int>(m_audioEncoder->getFrameSize() / kBytesPerSample / m_channels);
+    try {
+        m_audioDevice = new RtAudio(linuxAudioBackend());
+        RtAudio::StreamParameters input;
+        input.deviceId = deviceId == -1 ? m_audioDevice->getDefaultInputDevice() : static_cast<unsigned int>(deviceId);
+        input.nChannels = static_cast<unsigned int>(m_channels);
+        input.firstChannel = 0;
+        m_audioDevice->openStream(nullptr, &input, static_cast<RtAudioFormat>(m_sampleFormat),
+                                  static_cast<unsigned int>(m_sampleRate), &bufferFrames,
+                                  &VyxAudioCapture::inputCallback, this, nullptr);
+        m_audioDevice->startStream();
+    } catch (const RtAudioError &error) {
+        logDeviceError(error);
+        delete m_audioDevice;
+        m_audioDevice = nullptr;
+        return kDeviceError;
+    }
+    return kOk;
+}
+
+int VyxAudioCapture::stopCapture()
+{
+    if (m_audioDevice != nullptr) {
+        try {
+            if (m_audioDevice->isStreamOpen())
+                m_audioDevice->closeStream();  // stops a running stream first
+        } catch (const RtAudioError &error) {
+            logDeviceError(error);
+        }
+        delete m_audioDevice;
+        m_audioDevice = nullptr;
+    }
+    if (m_audioEncoder != nullptr) {
+        m_audioEncoder->fini();
+        delete m_audioEncoder;
+        m_audioEncoder = nullptr;
+    }
+    m_encoderReady = false;
+    return kOk;
+}
+
+QMap<int, QString> VyxAudioCapture::listInputDevices()
+{
+    QMap<int, QString> devices;
+    try {
+        RtAudio audio(linuxAudioBackend());
+        const unsigned int count = audio.getDeviceCount();
+        for (unsigned int index = 0; index < count; ++index) {
+            try {
+                const RtAudio::DeviceInfo info = audio.getDeviceInfo(index);
+                if (info.inputChannels > 0)
+                    devices.insert(static_cast<int>(index), QString::fromUtf8(info.name.c_str()));
+            } catch (const RtAudioError &error) {
+                logDeviceError(error);  // this device only; the others are still listed
+            }
+        }
+    } catch (const RtAudioError &error) {
+        logDeviceError(error);
+    }
+    return devices;
+}
+
+int VyxAudioCapture::inputCallback(void * /*outputBuffer*/, void *inputBuffer, unsigned int frameCount,
+                                   double /*streamTime*/, unsigned int /*status*/, void *userData)
+{
+    auto *capture = static_cast<VyxAudioCapture *>(userData);
+    if (inputBuffer != nullptr) {
+        const int bytes = static_cast<int>(frameCount) * kBytesPerSample * capture->m_channels;
+        capture->appendPcm(static_cast<const char *>(inputBuffer), bytes);
+    }
+    return 0;  // keep streaming
+}
+
+void VyxAudioCapture::appendPcm(const char *samples, int bytes)
+{
+    QMutexLocker locker(&m_pcmLock);
+    m_pcmBuffer.append(samples, bytes);
+}
+
+void VyxAudioCapture::mixPcm16(QByteArray &first, const QByteArray &second)
+{
+    const int samples = qMin(first.size(), second.size()) / kBytesPerSample;
+    char *a = first.data();
+    const char *b = second.constData();
+    for (int i = 0; i < samples; ++i) {
+        const int left = qFromLittleEndian<qint16>(a + i * kBytesPerSample);
+        const int right = qFromLittleEndian<qint16>(b + i * kBytesPerSample);
+        // a * 0.5 + b * 0.5 cut toward zero; integer division truncates the same way.
+        qToLittleEndian<qint16>(static_cast<qint16>((left + right) / 2), a + i * kBytesPerSample);
+    }
+}
+
+void VyxAudioCapture::mixPlayers(QByteArray &frame, const QList<QSharedPointer<VyxVLCPlayer>> &players)
+{
+    for (const QSharedPointer<VyxVLCPlayer> &player : players) {
+        if (player.isNull())
+            continue;
+        QByteArray decoded;
+        if (player->takeAudio(frame.size(), decoded) == VyxVLCPlayer::kOk && decoded.size() == frame.size())
+            mixPcm16(frame, decoded);
+    }
+}
+
+void VyxAudioCapture::run()
+{
+    if (!m_encoderReady || m_audioEncoder == nullptr)
+        return;
+    const int frameBytes = m_audioEncoder->getFrameSize();
+    if (frameBytes < 1)
+        return;
+    while (!isStopRequested()) {
+        const BatchResult result = encodeBufferedFrames(frameBytes);
+        if (result == EncodeFailed) {
+            endAfterEncodeFailure();
+            return;
+        }
+        if (result == NothingBuffered)
+            msleep(kPollSleepMs);
+    }
+    VYX_TRACE("VyxAudioCapture Thread exit normally");
+}
+
+VyxAudioCapture::BatchResult VyxAudioCapture::encodeBufferedFrames(int frameBytes)
+{
+    QMutexLocker locker(&m_pcmLock);
+    if (m_pcmBuffer.size() < frameBytes)
+        return NothingBuffered;
+    while (m_pcmBuffer.size() >= frameBytes) {
+        QByteArray frame = m_pcmBuffer.left(frameBytes);
+        m_pcmBuffer.remove(0, frameBytes);
+        mixPlayers(frame, VyxContext::instance()->players());
+        QByteArray encoded;
+        if (!m_audioEncoder->encode(frame, encoded))
+            return EncodeFailed;
+        // A frame the encoder held back is neither timed nor queued: the clock waits.
+        if (!encoded.isEmpty())
+            queueAudioFrame(encoded);
+    }
+    return Drained;
+}
+
+void VyxAudioCapture::queueAudioFrame(const QByteArray &body)
+{
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    auto *packet = new VyxAudioPacket;
+    packet->payload.append(body.constData(), body.size());  // complete FLV audio tag body
+    // Queues the video placeholders that came due first, then returns this frame's time.
+    const double audioTimeMs = queue->timestampBuilder()->addAudioFrame();
+    packet->dts = static_cast<int64_t>(audioTimeMs);  // cut toward zero
+    packet->ready = true;
+    queue->enqueue(packet);
+}
+
+void VyxAudioCapture::endAfterEncodeFailure()
+{
+    // Runs with the PCM lock released: closing the stream waits for the callback.
+    stopCapture();
+    VYX_ERROR("encode audio failed.");
+    // Without audio no video placeholders are queued either: tell the user, and
+    // let the main window's error handling run the stop.
+    postErrorInfo(QStringLiteral("encode audio failed."));
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "VyxThread.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSharedPointer>
+#include <QString>
+
+class RtAudio;
+class VyxAudioEncoderAbstract;
+class VyxVLCPlayer;
+
+// Records the microphone, mixes in the sound of every playing media player,
+// encodes frame by frame and queues each encoded frame as an audio packet. Every
+// encoded frame advances the packet queue's clock, so this thread also paces the
+// video placeholders.
+//
+// Threads: the GUI thread calls startCapture and, after the thread has ended,
+// stopCapture; the audio library's callback thread appends PCM; run() drains it.
+// Lock order inside a batch: PCM lock, then the players-list lock (copy only) or
+// one player's audio lock, then the timestamp builder, then the packet queue.
+class VyxAudioCapture : public VyxThread
+{
+public:
+    static const int kOk = 0;
+    static const int kDeviceError = 201;    // the device failed to open or start
+    static const int kEncoderError = 202;   // no encoder could be set up
+
+    explicit VyxAudioCapture(QObject *parent = nullptr);
+    ~VyxAudioCapture() override;
+
+    // bitrate in bit/s; deviceId -1 is the back end's default input.
+    int startCapture(int bitrate, int sampleRate, int channels, int deviceId);
+    // Closes the device and releases the encoder; safe to call twice. Always 0.
+    int stopCapture();
+
+    // Input devices (index -> name); output-only devices are left out and the
+    // remaining indices keep their gaps.
+    static QMap<int, QString> listInputDevices();
+
+    // Appends captured samples under the PCM lock (the device callback's step).
+    void appendPcm(const char *samples, int bytes);
+
+    // first := truncated mean of first and second, sample by sample (signed
+    // 16-bit little-endian); arrays of unequal size mix over the shorter one.
+    static void mixPcm16(QByteArray &first, const QByteArray &second);
+    // Mixes one frame of every player that has a whole frame buffered; a player
+    // with too little contributes nothing and keeps what it has.
+    static void mixPlayers(QByteArray &frame, const QList<QSharedPointer<VyxVLCPlayer>> &players);
+
+protected:
+    void run() override;
+    // The encoder for an `audio` `format` value; null for an unknown format.
+    virtual VyxAudioEncoderAbstract *createEncoder(const QString &format);
+
+private:
+    enum BatchResult { NothingBuffered, Drained, EncodeFailed };
+
+    int openDevice(int deviceId);
+    void storeAacSequenceHeader();
+    BatchResult encodeBufferedFrames(int frameBytes);
+    void queueAudioFrame(const QByteArray &body);
+    void endAfterEncodeFailure();
+
+    static int inputCallback(void *outputBuffer, void *inputBuffer, unsigned int frameCount,
+                             double streamTime, unsigned int status, void *userData);
+
+    RtAudio *m_audioDevice = nullptr;
+    VyxAudioEncoderAbstract *m_audioEncoder = nullptr;
+    bool m_encoderReady = false;  // init succeeded; written before the thread starts
+
+    // m_pcmLock guards m_pcmBuffer: the callback holds it to append, the audio
+    // thread for a whole batch.
+    QMutex m_pcmLock;
+    QByteArray m_pcmBuffer;
+
+    int m_sampleFormat;           // RtAudio's signed 16-bit format
+    int m_sampleRate = 44100;     // Hz
+    int m_channels = 2;
+    int m_bitrate = 96000;        // bit/s
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "VyxAudioEncoderAbstract.h"
+
+#include <QByteArray>
+
+typedef void *faacEncHandle;
+
+// AAC-LC through FAAC, raw frames (no ADTS headers), with the AAC sequence header
+// (0xAF 0x00 + AudioSpecificConfig) kept as extra data for the stream-header store.
+class VyxAudioEncoder_AAC : public VyxAudioEncoderAbstract
+{
+public:
+    VyxAudioEncoder_AAC();
+    ~VyxAudioEncoder_AAC() override;
+    VyxAudioEncoder_AAC(const VyxAudioEncoder_AAC &) = delete;
+    VyxAudioEncoder_AAC &operator=(const VyxAudioEncoder_AAC &) = delete;
+
+    bool init(int sampleRate, int channels, int bitrate) override;
+    void fini() override;
+    bool encode(const QByteArray &pcm, QByteArray &out) override;
+    int getFrameSize() override;
+    float getFrameDuration() override;
+
+    QByteArray getExtradata() const { return m_extraData; }
+
+private:
+    bool configure();
+    void readDecoderSpecificInfo();
+
+    int m_sampleRate = 0;
+    int m_bitrate = 0;     // bit/s, all channels
+    int m_channels = 0;
+    unsigned long m_inputSamples = 0;       // samples per encoder call, all channels
+    unsigned long m_maxOutputBytes = 0;     // largest frame FAAC can return
+    faacEncHandle m_encoder = nullptr;
+    unsigned char *m_outputBuffer = nullptr;  // m_maxOutputBytes bytes
+    QByteArray m_extraData;
+};
