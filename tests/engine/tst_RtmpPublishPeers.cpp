@@ -1,0 +1,228 @@
+#include "FlvChecks.h"
+#include "FlvFixture.h"
+#include "MOption.h"
+#include "MainWindowStandIn.h"
+#include "NginxRtmpServer.h"
+#include "TestEnvironment.h"
+#include "VyxAVQueue.h"
+#include "VyxAudioPacket.h"
+#include "VyxRtmpClient.h"
+#include "VyxRtmpSendThread.h"
+#include "VyxStreamHeaders.h"
+#include "VyxVideoPacket.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Publishing end to end to real servers: nginx with its RTMP module recording
+// everything, and ffmpeg listening as a second, independent peer. Both the
+// server's recording and our own must be valid files that decode cleanly.
+class TestRtmpPublishPeers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void nginxRecordsWhatWePublish();
+    void ffmpegAcceptsTheSameStream();
+};
+
+namespace {
+
+const int kTestReceiveTimeoutSeconds = 5;
+const int kFixtureSeconds = 6;
+const double kMinimumSeconds = kFixtureSeconds - 1;   // the last frame's length is not counted
+const int kPublishTimeoutMs = 30000;
+const int kPeerEndTimeoutMs = 30000;
+
+FlvFixture::Media *g_media = nullptr;
+QTemporaryDir *g_fixtureDir = nullptr;
+
+VyxAVPacket *copyPacket(const VyxAVPacket *source)
+{
+    VyxAVPacket *packet = source->type == 9 ? static_cast<VyxAVPacket *>(new VyxVideoPacket)
+                                            : static_cast<VyxAVPacket *>(new VyxAudioPacket);
+    packet->payload.append(source->payload);
+    packet->dts = source->dts;
+    packet->ready = true;
+    return packet;
+}
+
+qint64 payloadBytes()
+{
+    qint64 total = 0;
+    for (const VyxAVPacket *packet : g_media->packets)
+        total += packet->payload.size();
+    return total;
+}
+
+// Publishes the whole fixture and returns once every packet has been handed to
+// the socket (the statistics' total says so) and the peer had time to read it.
+bool publishFixture(const QString &url, MainWindowStandIn *window)
+{
+    for (const VyxAVPacket *packet : g_media->packets)
+        VyxAVQueue::instance()->enqueue(copyPacket(packet));
+    VyxRtmpSendThread thread;
+    QSignalSpy statusSpy(&thread, &VyxRtmpSendThread::status);
+    thread.setUrl(url);
+    thread.startThread();
+    const qint64 expected = payloadBytes();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kPublishTimeoutMs && !thread.isFinished()
+           && (statusSpy.isEmpty() || statusSpy.last().at(3).toLongLong() < expected))
+        QTest::qWait(50);
+    const bool allSent = !statusSpy.isEmpty() && statusSpy.last().at(3).toLongLong() == expected;
+    QTest::qWait(500);   // loopback delivers in far less; the peer reads it all
+    thread.stop();
+    thread.wait();
+    QTest::qWait(100);
+    return allSent && window->errors.isEmpty();
+}
+
+bool listensOn(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields[1] == wanted && fields[3] == "0A")   // 0A: LISTEN
+            return true;
+    }
+    return false;
+}
+
+// Our recording opens with the metadata and both sequence headers at time 0.
+void verifyOurRecordingStart(const QString &path)
+{
+    QList<FlvChecks::Tag> tags;
+    QString why;
+    QVERIFY2(FlvChecks::parse(path, &tags, &why), qPrintable(why));
+    QVERIFY(tags.size() > 3);
+    QCOMPARE(tags[0].type, 18);
+    QVERIFY(tags[0].body.startsWith(QByteArray::fromHex("02000a") + "onMetaData"));
+    QCOMPARE(tags[1].type, 9);
+    QVERIFY(FlvChecks::isAvcSequenceHeader(tags[1].body));
+    QCOMPARE(tags[2].type, 8);
+    QVERIFY(FlvChecks::isAacSequenceHeader(tags[2].body));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(tags[i].timestampMs, 0u);
+}
+
+QStringList flvFilesIn(const QString &folder)
+{
+    QStringList paths;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.flv")}, QDir::Files, QDir::Name))
+        paths << folder + QLatin1Char('/') + name;
+    return paths;
+}
+
+}  // namespace
+
+void TestRtmpPublishPeers::initTestCase()
+{
+    TestEnvironment::prepareProcess();
+    VyxRtmpClient::setReceiveTimeoutSeconds(kTestReceiveTimeoutSeconds);
+    for (const char *tool : {"ffmpeg", "ffprobe", "flvmeta"}) {
+        if (TestEnvironment::findTool(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+    }
+    g_fixtureDir = new QTemporaryDir;
+    g_media = new FlvFixture::Media;
+    QString why;
+    const QString path = g_fixtureDir->filePath(QStringLiteral("fixture.flv"));
+    QVERIFY2(FlvFixture::make(path, kFixtureSeconds, &why), qPrintable(why));
+    QVERIFY2(FlvFixture::load(path, g_media, &why), qPrintable(why));
+    MOption *options = MOption::instance();
+    options->setOption(QSize(320, 240), QStringLiteral("res"), QStringLiteral("encoder"));
+    options->setOption(25, QStringLiteral("fps"), QStringLiteral("encoder"));
+    options->setOption(800, QStringLiteral("bitrate"), QStringLiteral("encoder"));
+    options->setOption(96, QStringLiteral("bitrate"), QStringLiteral("audio"));
+    options->setOption(44100, QStringLiteral("sample_rate"), QStringLiteral("audio"));
+    options->setOption(QStringLiteral("Stereo"), QStringLiteral("channels"), QStringLiteral("audio"));
+    options->setOption(QStringLiteral("true"), QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
+}
+
+void TestRtmpPublishPeers::cleanupTestCase()
+{
+    if (g_media != nullptr)
+        g_media->deleteAll();
+    delete g_media;
+    delete g_fixtureDir;
+}
+
+void TestRtmpPublishPeers::init()
+{
+    VyxAVQueue::instance();
+    VyxStreamHeaders::instance()->setVideoSh(copyPacket(g_media->videoSh));
+    VyxStreamHeaders::instance()->setAudioSh(copyPacket(g_media->audioSh));
+}
+
+void TestRtmpPublishPeers::cleanup()
+{
+    VyxAVQueue::destroyInstance();
+    VyxStreamHeaders::instance()->clear();
+}
+
+void TestRtmpPublishPeers::nginxRecordsWhatWePublish()
+{
+    NginxRtmpServer nginx;
+    if (!nginx.start())
+        QFAIL(qPrintable(nginx.error()));
+    QTemporaryDir ourDir;
+    MOption::instance()->setOption(ourDir.path(), QStringLiteral("save_path"), QStringLiteral("Video_Save"));
+    MainWindowStandIn window;
+    QVERIFY2(publishFixture(nginx.rtmpUrl(QStringLiteral("lecture-key")), &window), qPrintable(window.errors.join(',')));
+    nginx.stop();   // graceful: nginx closes its recording
+
+    const QStringList serverFiles = nginx.recordings();
+    QCOMPARE(serverFiles.size(), 1);
+    QString why;
+    QVERIFY2(FlvChecks::fullCheck(serverFiles.first(), {"h264", "aac"}, kMinimumSeconds, &why),
+             qPrintable(why + nginx.errorLog()));
+
+    const QStringList ourFiles = flvFilesIn(ourDir.path());
+    QCOMPARE(ourFiles.size(), 1);
+    QVERIFY2(FlvChecks::fullCheck(ourFiles.first(), {"h264", "aac"}, kMinimumSeconds, &why), qPrintable(why));
+    verifyOurRecordingStart(ourFiles.first());
+}
+
+void TestRtmpPublishPeers::ffmpegAcceptsTheSameStream()
+{
+    QTemporaryDir dir;
+    MOption::instance()->setOption(dir.path() + QStringLiteral("/ours"), QStringLiteral("save_path"),
+                                   QStringLiteral("Video_Save"));
+    const quint16 port = TestEnvironment::freeTcpPort();
+    const QString received = dir.filePath(QStringLiteral("received.flv"));
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+        QStringLiteral("-listen"), QStringLiteral("1"), QStringLiteral("-i"),
+        QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(port), QStringLiteral("-c"), QStringLiteral("copy"), received});
+    QVERIFY(ffmpeg.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(listensOn(port), 10000);
+    MainWindowStandIn window;
+    const bool published = publishFixture(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(port), &window);
+    if (ffmpeg.state() != QProcess::NotRunning && !ffmpeg.waitForFinished(kPeerEndTimeoutMs)) {
+        ffmpeg.kill();   // by its own process id
+        ffmpeg.waitForFinished(5000);
+        QFAIL("ffmpeg did not end after the stream ended");
+    }
+    QVERIFY2(published, qPrintable(window.errors.join(',')));
+    QString why;
+    QVERIFY2(FlvChecks::fullCheck(received, {"h264", "aac"}, kMinimumSeconds, &why), qPrintable(why));
+    const QStringList ourFiles = flvFilesIn(dir.path() + QStringLiteral("/ours"));
+    QCOMPARE(ourFiles.size(), 1);
+    QVERIFY2(FlvChecks::fullCheck(ourFiles.first(), {"h264", "aac"}, kMinimumSeconds, &why), qPrintable(why));
+}
+
+QTEST_GUILESS_MAIN(TestRtmpPublishPeers)
+#include "tst_RtmpPublishPeers.moc"

@@ -1,0 +1,463 @@
+#include "FlvChecks.h"
+#include "FlvFixture.h"
+#include "MOption.h"
+#include "MainWindowStandIn.h"
+#include "TestEnvironment.h"
+#include "TinyRtmpServer.h"
+#include "VyxAVQueue.h"
+#include "VyxFlvFileName.h"
+#include "VyxRtmpClient.h"
+#include "VyxRtmpSendThread.h"
+#include "VyxStreamHeaders.h"
+#include "VyxAudioPacket.h"
+#include "VyxVideoPacket.h"
+
+#include <QSize>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The publishing thread against a server of our own: what it sends and records,
+// how it fails, how it stops, and its statistics.
+class TestRtmpSendThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void sendsAndRecordsEveryPacketInOrder();
+    void earlierRecordingIsNeverReplaced();
+    void recordingOffMakesNoFile();
+    void uncreatableFolderTurnsRecordingOff();
+    void refusedConnectionIsReported();
+    void resetMidStreamIsReportedAndRecordingClosed();
+    void stopWhileSendIsBlockedReturnsAtOnce();
+    void stopDuringHandshakeReportsNothing();
+    void emptyUrlEndsQuietly();
+
+    void busyLockSkipsTheTick();
+    void twelfthTickAveragesTicksThreeToTwelve();
+    void ratesUse64BitsAndAtLeastOneMs();
+};
+
+namespace {
+
+const int kTestReceiveTimeoutSeconds = 2;   // failures show in seconds, not the library's 30
+const int kFixtureSeconds = 4;
+const int kThreadEndMs = 15000;             // bound for a thread that must end by itself
+const int kStopReturnsWithinMs = 1000;      // a stop must not hang on a blocked send
+const char kErrorText[] = "translate data error.";
+
+// The publishing thread with a tick clock the test sets.
+class StatisticsProbe : public VyxRtmpSendThread
+{
+public:
+    qint64 fakeMs = 1000;
+    void setCounters(int audioBytes, int videoBytes, int videoFrames, qint64 total)
+    {
+        QMutexLocker locker(&m_statisticsLock);
+        m_audioBytes = audioBytes;
+        m_videoBytes = videoBytes;
+        m_videoFrames = videoFrames;
+        m_totalSent = total;
+    }
+    QMutex &statisticsLock() { return m_statisticsLock; }
+
+protected:
+    qint64 msSinceLastTick() const override { return fakeMs; }
+};
+
+VyxAVPacket *copyPacket(const VyxAVPacket *source, qint64 shiftMs = 0)
+{
+    VyxAVPacket *packet = source->type == 9 ? static_cast<VyxAVPacket *>(new VyxVideoPacket)
+                                            : static_cast<VyxAVPacket *>(new VyxAudioPacket);
+    packet->payload.append(source->payload);
+    packet->dts = source->dts + shiftMs;
+    packet->ready = true;
+    return packet;
+}
+
+QByteArray bytesOf(const MString &stream)
+{
+    return QByteArray(stream.data(), stream.size());
+}
+
+QStringList filesIn(const QString &folder)
+{
+    QStringList paths;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        paths << folder + QLatin1Char('/') + name;
+    return paths;
+}
+
+void setRecording(bool enabled, const QString &folder)
+{
+    MOption::instance()->setOption(enabled ? "true" : "false", QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
+    MOption::instance()->setOption(folder, QStringLiteral("save_path"), QStringLiteral("Video_Save"));
+}
+
+}  // namespace
+
+class PublishFixture
+{
+public:
+    QTemporaryDir dir;
+    FlvFixture::Media media;
+};
+static PublishFixture *g_fixture = nullptr;
+
+void TestRtmpSendThread::initTestCase()
+{
+    TestEnvironment::prepareProcess();
+    VyxRtmpClient::setReceiveTimeoutSeconds(kTestReceiveTimeoutSeconds);
+    if (TestEnvironment::findTool(QStringLiteral("ffmpeg")).isEmpty())
+        QSKIP("ffmpeg is needed to make the media fixture");
+    g_fixture = new PublishFixture;
+    QString why;
+    const QString path = g_fixture->dir.filePath(QStringLiteral("fixture.flv"));
+    QVERIFY2(FlvFixture::make(path, kFixtureSeconds, &why), qPrintable(why));
+    QVERIFY2(FlvFixture::load(path, &g_fixture->media, &why), qPrintable(why));
+    MOption *options = MOption::instance();
+    options->setOption(QSize(320, 240), QStringLiteral("res"), QStringLiteral("encoder"));
+    options->setOption(25, QStringLiteral("fps"), QStringLiteral("encoder"));
+    options->setOption(800, QStringLiteral("bitrate"), QStringLiteral("encoder"));
+    options->setOption(96, QStringLiteral("bitrate"), QStringLiteral("audio"));
+    options->setOption(44100, QStringLiteral("sample_rate"), QStringLiteral("audio"));
+    options->setOption(QStringLiteral("Stereo"), QStringLiteral("channels"), QStringLiteral("audio"));
+}
+
+void TestRtmpSendThread::cleanupTestCase()
+{
+    if (g_fixture != nullptr)
+        g_fixture->media.deleteAll();
+    delete g_fixture;
+    g_fixture = nullptr;
+}
+
+// Each test starts as a start of publishing does: a fresh queue and stored headers.
+void TestRtmpSendThread::init()
+{
+    VyxAVQueue::instance();
+    if (g_fixture != nullptr) {
+        VyxStreamHeaders::instance()->setVideoSh(copyPacket(g_fixture->media.videoSh));
+        VyxStreamHeaders::instance()->setAudioSh(copyPacket(g_fixture->media.audioSh));
+    }
+    setRecording(false, QString());
+}
+
+void TestRtmpSendThread::cleanup()
+{
+    VyxAVQueue::destroyInstance();
+    VyxStreamHeaders::instance()->clear();
+}
+
+static void enqueueFixture(qint64 shiftMs = 0)
+{
+    for (const VyxAVPacket *packet : g_fixture->media.packets)
+        VyxAVQueue::instance()->enqueue(copyPacket(packet, shiftMs));
+}
+
+void TestRtmpSendThread::sendsAndRecordsEveryPacketInOrder()
+{
+    MainWindowStandIn window;
+    TinyRtmpServer server;
+    QVERIFY(server.start());
+    QTemporaryDir recordDir;
+    setRecording(true, recordDir.path() + QStringLiteral("/nested/folder"));
+    const QList<VyxAVPacket *> &packets = g_fixture->media.packets;
+    qint64 payloadBytes = 0;
+    for (const VyxAVPacket *packet : packets)
+        payloadBytes += packet->payload.size();
+    enqueueFixture();
+
+    VyxRtmpSendThread thread;
+    QSignalSpy statusSpy(&thread, &VyxRtmpSendThread::status);
+    thread.setUrl(server.url());
+    thread.startThread();
+    // + 2 for the sequence headers, sent as media messages too
+    QVERIFY(server.waitForMediaMessages(packets.size() + 2, kThreadEndMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!statusSpy.isEmpty() && statusSpy.last().at(3).toLongLong() == payloadBytes, 5000);
+    thread.stop();
+    QVERIFY(thread.wait(kThreadEndMs));
+    QCoreApplication::processEvents();
+    QVERIFY(window.errors.isEmpty());
+
+    // On the wire: metadata, the two headers, then every packet in queue order.
+    QList<TinyRtmpServer::Message> sent;
+    for (const TinyRtmpServer::Message &message : server.messages()) {
+        if (message.type == 8 || message.type == 9 || message.type == 18)
+            sent << message;
+    }
+    QCOMPARE(sent.size(), packets.size() + 3);
+    QCOMPARE(sent[0].type, quint8(18));
+    QVERIFY(sent[0].body.startsWith(QByteArray::fromHex("02000d") + "@setDataFrame"));
+    QCOMPARE(sent[1].body, bytesOf(g_fixture->media.videoSh->payload));
+    QCOMPARE(sent[2].body, bytesOf(g_fixture->media.audioSh->payload));
+    for (int i = 0; i < packets.size(); ++i) {
+        QCOMPARE(sent[i + 3].type, packets[i]->type);
+        QCOMPARE(qint64(sent[i + 3].timestampMs), packets[i]->dts);
+    }
+
+    // In the file: the same, the script tag without the server's wrapper.
+    const QStringList files = filesIn(recordDir.path() + QStringLiteral("/nested/folder"));
+    QCOMPARE(files.size(), 1);
+    QList<FlvChecks::Tag> tags;
+    QString why;
+    QVERIFY2(FlvChecks::parse(files.first(), &tags, &why), qPrintable(why));
+    QCOMPARE(tags.size(), packets.size() + 3);
+    QCOMPARE(tags[0].type, 18);
+    QCOMPARE(tags[0].timestampMs, 0u);
+    QVERIFY(tags[0].body.startsWith(QByteArray::fromHex("02000a") + "onMetaData"));
+    QCOMPARE(tags[1].type, 9);
+    QCOMPARE(tags[1].timestampMs, 0u);
+    QCOMPARE(tags[1].body, bytesOf(g_fixture->media.videoSh->payload));
+    QCOMPARE(tags[2].type, 8);
+    QCOMPARE(tags[2].timestampMs, 0u);
+    qint64 expectedSize = 13;
+    for (const FlvChecks::Tag &tag : tags)
+        expectedSize += 11 + tag.body.size() + 4;
+    for (int i = 0; i < packets.size(); ++i) {
+        QCOMPARE(tags[i + 3].body, bytesOf(packets[i]->payload));
+        QCOMPARE(qint64(tags[i + 3].timestampMs), packets[i]->dts);
+    }
+    QCOMPARE(QFileInfo(files.first()).size(), expectedSize);
+}
+
+void TestRtmpSendThread::earlierRecordingIsNeverReplaced()
+{
+    TinyRtmpServer server;
+    QVERIFY(server.start());
+    QTemporaryDir recordDir;
+    setRecording(true, recordDir.path());
+    // Earlier recordings under every name the next few seconds could give.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList earlier;
+    for (int second = 0; second < 5; ++second) {
+        QFile file(VyxFlvFileName::candidate(recordDir.path(), now.addSecs(second), 0));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier recording");
+        earlier << file.fileName();
+    }
+    enqueueFixture();
+    VyxRtmpSendThread thread;
+    thread.setUrl(server.url());
+    thread.startThread();
+    QVERIFY(server.waitForMediaMessages(g_fixture->media.packets.size() + 2, kThreadEndMs));
+    thread.stop();
+    QVERIFY(thread.wait(kThreadEndMs));
+    for (const QString &path : earlier) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("earlier recording"));
+    }
+    const QStringList files = filesIn(recordDir.path());
+    QCOMPARE(files.size(), earlier.size() + 1);
+    QStringList added = files;
+    for (const QString &path : earlier)
+        added.removeAll(path);
+    QVERIFY2(added.first().endsWith(QLatin1String("-1.flv")), qPrintable(added.first()));
+    QVERIFY(FlvChecks::parse(added.first(), nullptr, nullptr));
+}
+
+void TestRtmpSendThread::recordingOffMakesNoFile()
+{
+    TinyRtmpServer server;
+    QVERIFY(server.start());
+    QTemporaryDir recordDir;
+    setRecording(false, recordDir.path());
+    enqueueFixture();
+    VyxRtmpSendThread thread;
+    thread.setUrl(server.url());
+    thread.startThread();
+    QVERIFY(server.waitForMediaMessages(g_fixture->media.packets.size() + 2, kThreadEndMs));
+    thread.stop();
+    QVERIFY(thread.wait(kThreadEndMs));
+    QVERIFY(filesIn(recordDir.path()).isEmpty());
+}
+
+void TestRtmpSendThread::uncreatableFolderTurnsRecordingOff()
+{
+    MainWindowStandIn window;
+    TinyRtmpServer server;
+    QVERIFY(server.start());
+    QTemporaryDir recordDir;
+    QFile blocker(recordDir.filePath(QStringLiteral("a-file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // A folder below a plain file cannot be made, not even by root.
+    setRecording(true, blocker.fileName() + QStringLiteral("/recordings"));
+    enqueueFixture();
+    VyxRtmpSendThread thread;
+    thread.setUrl(server.url());
+    thread.startThread();
+    QVERIFY(server.waitForMediaMessages(g_fixture->media.packets.size() + 2, kThreadEndMs));
+    thread.stop();
+    QVERIFY(thread.wait(kThreadEndMs));
+    QCoreApplication::processEvents();
+    QVERIFY(window.errors.isEmpty());
+    QCOMPARE(filesIn(recordDir.path()), QStringList({blocker.fileName()}));
+}
+
+void TestRtmpSendThread::refusedConnectionIsReported()
+{
+    MainWindowStandIn window;
+    QTemporaryDir recordDir;
+    setRecording(true, recordDir.path());
+    VyxRtmpSendThread thread;
+    thread.setUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(TestEnvironment::freeTcpPort()));
+    thread.startThread();
+    QVERIFY(thread.wait(kThreadEndMs));
+    QTRY_COMPARE(window.errors, QStringList({kErrorText}));
+    QVERIFY(filesIn(recordDir.path()).isEmpty());   // the file is opened only once connected
+}
+
+void TestRtmpSendThread::resetMidStreamIsReportedAndRecordingClosed()
+{
+    MainWindowStandIn window;
+    TinyRtmpServer server(TinyRtmpServer::Mode::ResetAfterMedia, 20);
+    QVERIFY(server.start());
+    QTemporaryDir recordDir;
+    setRecording(true, recordDir.path());
+    VyxRtmpSendThread thread;
+    thread.setUrl(server.url());
+    // Keep packets coming, as the encoders would, until the failure ends the thread.
+    qint64 shiftMs = 0;
+    QTimer feeder;
+    connect(&feeder, &QTimer::timeout, [&] {
+        enqueueFixture(shiftMs);
+        shiftMs += g_fixture->media.durationMs + 23;
+    });
+    feeder.start(200);
+    thread.startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), kThreadEndMs);
+    feeder.stop();
+    QTRY_COMPARE(window.errors, QStringList({kErrorText}));
+    const QStringList files = filesIn(recordDir.path());
+    QCOMPARE(files.size(), 1);
+    QList<FlvChecks::Tag> tags;
+    QString why;
+    QVERIFY2(FlvChecks::parse(files.first(), &tags, &why), qPrintable(why));
+    QVERIFY(tags.size() >= 3 + 18);
+    if (!TestEnvironment::findTool(QStringLiteral("flvmeta")).isEmpty())
+        QVERIFY2(FlvChecks::flvmetaClean(files.first(), &why), qPrintable(why));
+}
+
+void TestRtmpSendThread::stopWhileSendIsBlockedReturnsAtOnce()
+{
+    MainWindowStandIn window;
+    TinyRtmpServer server(TinyRtmpServer::Mode::StopReadingAfterPublish);
+    QVERIFY(server.start());
+    QTemporaryDir recordDir;
+    setRecording(true, recordDir.path());
+    // Far more than every buffer between us and a server that has stopped reading.
+    const int kPackets = 400;
+    const int kPacketBytes = 100 * 1000;
+    for (int i = 0; i < kPackets; ++i) {
+        VyxAVPacket *packet = new VyxVideoPacket;
+        packet->payload.write1Bytes(0x27);   // inter frame, AVC
+        packet->payload.write1Bytes(0x01);   // NAL units
+        packet->payload.append(QByteArray(kPacketBytes, 'x').constData(), kPacketBytes);
+        packet->dts = 40 * i;
+        packet->ready = true;
+        VyxAVQueue::instance()->enqueue(packet);
+    }
+    VyxRtmpSendThread thread;
+    thread.setUrl(server.url());
+    thread.startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(server.publishing(), kThreadEndMs);
+    QTest::qWait(1500);   // the send fills the buffers and blocks
+    QVERIFY(!thread.isFinished());
+    QElapsedTimer clock;
+    clock.start();
+    thread.stop();
+    QVERIFY2(thread.wait(kStopReturnsWithinMs), "stop did not wake the blocked send");
+    QTest::qWait(300);
+    QVERIFY(window.errors.isEmpty());
+    const QStringList files = filesIn(recordDir.path());
+    QCOMPARE(files.size(), 1);
+    QString why;
+    QVERIFY2(FlvChecks::parse(files.first(), nullptr, &why), qPrintable(why));   // closed after whole tags
+}
+
+void TestRtmpSendThread::stopDuringHandshakeReportsNothing()
+{
+    MainWindowStandIn window;
+    QTcpServer silent;   // completes TCP connections, never answers the handshake
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    VyxRtmpSendThread thread;
+    thread.setUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(silent.serverPort()));
+    thread.startThread();
+    QTest::qWait(300);
+    thread.stop();
+    QVERIFY(thread.wait(kStopReturnsWithinMs + 1000));   // + the rest of one pause step
+    QTest::qWait(200);
+    QVERIFY(window.errors.isEmpty());
+}
+
+void TestRtmpSendThread::emptyUrlEndsQuietly()
+{
+    MainWindowStandIn window;
+    VyxRtmpSendThread thread;
+    thread.startThread();
+    QVERIFY(thread.wait(kThreadEndMs));
+    QTest::qWait(100);
+    QVERIFY(window.errors.isEmpty());
+}
+
+void TestRtmpSendThread::busyLockSkipsTheTick()
+{
+    StatisticsProbe probe;
+    QSignalSpy spy(&probe, &VyxRtmpSendThread::status);
+    probe.setCounters(3000, 6000, 25, 9000);
+    probe.statisticsLock().lock();   // the publishing thread is in a batch
+    probe.onTimeout();
+    probe.statisticsLock().unlock();
+    QCOMPARE(spy.count(), 0);
+    probe.fakeMs = 2000;             // the next tick covers both seconds
+    probe.onTimeout();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last().at(0).toInt(), 1500);
+    QCOMPARE(spy.last().at(1).toInt(), 3000);
+    QCOMPARE(spy.last().at(2).toInt(), 12);   // 12.5 cut toward zero
+    QCOMPARE(spy.last().at(3).toLongLong(), qint64(9000));
+}
+
+void TestRtmpSendThread::twelfthTickAveragesTicksThreeToTwelve()
+{
+    StatisticsProbe probe;
+    QSignalSpy spy(&probe, &VyxRtmpSendThread::status);
+    for (int tick = 1; tick <= 12; ++tick) {
+        probe.setCounters(1000 * tick, 2000 * tick, tick, 100 * tick);
+        probe.onTimeout();
+    }
+    QCOMPARE(spy.count(), 12);
+    QCOMPARE(spy.last().at(0).toInt(), 7500);    // mean of 3000 .. 12000
+    QCOMPARE(spy.last().at(1).toInt(), 15000);
+    QCOMPARE(spy.last().at(2).toInt(), 7);       // 7.5
+    QCOMPARE(spy.last().at(3).toLongLong(), qint64(1200));
+    QCOMPARE(spy.at(1).at(0).toInt(), 1500);     // the second tick: mean of the first two
+}
+
+void TestRtmpSendThread::ratesUse64BitsAndAtLeastOneMs()
+{
+    StatisticsProbe probe;
+    QSignalSpy spy(&probe, &VyxRtmpSendThread::status);
+    probe.setCounters(2000000000, 0, 0, 0);   // bytes x 1000 does not fit in 32 bits
+    probe.onTimeout();
+    QCOMPARE(spy.last().at(0).toInt(), 2000000000);
+    StatisticsProbe quick;
+    QSignalSpy quickSpy(&quick, &VyxRtmpSendThread::status);
+    quick.fakeMs = 0;                          // no division by zero: counts as 1 ms
+    quick.setCounters(1000, 500, 1, 0);
+    quick.onTimeout();
+    QCOMPARE(quickSpy.last().at(0).toInt(), 1000000);
+    QCOMPARE(quickSpy.last().at(1).toInt(), 500000);
+    QCOMPARE(quickSpy.last().at(2).toInt(), 1000);
+}
+
+QTEST_GUILESS_MAIN(TestRtmpSendThread)
+#include "tst_RtmpSendThread.moc"

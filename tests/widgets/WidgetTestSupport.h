@@ -1,0 +1,85 @@
+#pragma once
+
+// Shared set-up of the kit's tests: the application object on the offscreen
+// platform, a clean setting.ini, and the delivered theme files copied next to the
+// test program (which is where the kit looks for them).
+
+#include "MOption.h"
+#include "MProgramDir.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QtTest>
+
+namespace WidgetTestSupport {
+
+// Empties setting.ini next to the test program and makes the store read it again.
+inline void resetSettings()
+{
+    QFile file(MProgramDir::path() + "/setting.ini");
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.close();
+    MOption::instance()->reload();
+}
+
+// Copies a delivered folder ("theme", "stylesheet") from the programs' folder
+// next to the test program.
+inline bool copyDelivered(const QString &folder)
+{
+    const QString from = TestEnvironment::binDir() + "/" + folder;
+    const QString to = MProgramDir::path() + "/" + folder;
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    bool any = false;
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(source, target))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// Qt 5's QTest::mouseMove sends no move event; the mover needs real ones.
+inline void sendMouse(QWidget *target, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+{
+    const QPoint local = target->mapFromGlobal(global);
+    QMouseEvent event(type, QPointF(local), QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+inline void press(QWidget *w, const QPoint &global, Qt::MouseButton button = Qt::LeftButton)
+{
+    sendMouse(w, QEvent::MouseButtonPress, global, button, button);
+}
+
+inline void dragTo(QWidget *w, const QPoint &global, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    sendMouse(w, QEvent::MouseMove, global, Qt::NoButton, buttons);
+}
+
+inline void release(QWidget *w, const QPoint &global, Qt::MouseButton button = Qt::LeftButton)
+{
+    sendMouse(w, QEvent::MouseButtonRelease, global, button, Qt::NoButton);
+}
+
+}  // namespace WidgetTestSupport
+
+// A test main that puts the application on the offscreen platform (unless the test
+// asks for the real display) before the application object is made.
+#define OSTRO_WIDGET_TEST_MAIN(TestClass)                                   \
+    int main(int argc, char **argv)                                         \
+    {                                                                       \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                            \
+        QApplication app(argc, argv);                                       \
+        TestClass test;                                                     \
+        return QTest::qExec(&test, argc, argv);                             \
+    }

@@ -1,0 +1,74 @@
+#include "MCustomDialog.h"
+
+#include "BlurBehindWindow.h"
+#include "FramelessDialogSetup.h"
+#include "NcFramelessHelper.h"
+#include "TitleWidget.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+// The band height before the first paint measures the title bar.
+const int kInitialTopHeight = 60;
+}  // namespace
+
+MCustomDialog::MCustomDialog(QWidget *parent)
+    : QDialog(parent), ThemedWidgetBase(this)
+{
+    const FramelessDialogSetup::Parts parts = FramelessDialogSetup::build(this);
+    m_titleBar = parts.titleBar;
+    m_layout = parts.layout;
+    m_mover = parts.mover;
+    connect(static_cast<QAbstractButton *>(m_titleBar->button(TitleCloseButton)), &QAbstractButton::clicked,
+            this, &MCustomDialog::onClose);
+
+    topHeight = kInitialTopHeight;
+    sideMargin = 0;
+    bottomHeight = 0;
+    enableBlurBehindWindow(this);
+}
+
+MCustomDialog::~MCustomDialog() = default;
+
+void MCustomDialog::setTitle(const QString &text)
+{
+    m_titleBar->setTitle(text);
+}
+
+void MCustomDialog::setMovable(bool movable)
+{
+    m_mover->setMovable(movable);
+}
+
+void MCustomDialog::setResizable(bool resizable)
+{
+    m_mover->setResizable(resizable);
+}
+
+void MCustomDialog::setContent(QWidget *content)
+{
+    content->setParent(this);
+    m_layout->addWidget(content);
+}
+
+void MCustomDialog::setFrameMargins(int side, int bottom)
+{
+    sideMargin = side;
+    bottomHeight = bottom;
+    update();
+}
+
+void MCustomDialog::onClose()
+{
+    close();
+}
+
+void MCustomDialog::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    topHeight = m_titleBar->height();
+    paintFrame(&painter);
+}

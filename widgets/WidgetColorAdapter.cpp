@@ -1,0 +1,17 @@
+#include "WidgetColorAdapter.h"
+
+#include "ThemeRegistry.h"
+
+WidgetColorAdapter::WidgetColorAdapter()
+{
+    colorAdapters().append(this);
+}
+
+WidgetColorAdapter::~WidgetColorAdapter()
+{
+    colorAdapters().removeAll(this);
+}
+
+void WidgetColorAdapter::updateColor()
+{
+}
