@@ -88,6 +88,19 @@ VyxAVPacket *VyxAVQueue::findUncapturedVideo()
     return nullptr;
 }
 
+VyxAVPacket *VyxAVQueue::claimUncapturedVideo(int64_t *dtsMs)
+{
+    QMutexLocker locker(&m_lock);
+    for (VyxAVPacket *packet : qAsConst(m_packets)) {
+        if (packet->type == VyxAVPacket::kTypeVideo && !packet->captured && !packet->ready) {
+            packet->captured = true;
+            *dtsMs = packet->dts;
+            return packet;
+        }
+    }
+    return nullptr;
+}
+
 void VyxAVQueue::markReady(VyxAVPacket *packet)
 {
     if (packet == nullptr)

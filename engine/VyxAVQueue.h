@@ -3,6 +3,8 @@
 #include <QList>
 #include <QMutex>
 
+#include <cstdint>
+
 class VyxAVPacket;
 class VyxTimestampBulider;
 
@@ -23,6 +25,11 @@ public:
     QList<VyxAVPacket *> takeReady();
     VyxAVPacket *findUnencodedVideo();
     VyxAVPacket *findUncapturedVideo();
+    // Finds the first video packet that is neither captured nor ready, marks it
+    // captured and gives its decode time, in one step under the lock. The returned
+    // pointer identifies the placeholder only: once the lock is released the packet
+    // may be sent and deleted, so it must never be followed. Null when none waits.
+    VyxAVPacket *claimUncapturedVideo(int64_t *dtsMs);
     void markReady(VyxAVPacket *packet);
     void clear();
     int size();
@@ -34,7 +41,8 @@ private:
     ~VyxAVQueue();
 
     VyxTimestampBulider *m_timestampBuilder;
-    // m_lock guards m_packets and every packet's ready flag.
+    // m_lock guards m_packets, every packet's ready flag and, for claimUncapturedVideo,
+    // the captured flag.
     QMutex m_lock;
     QList<VyxAVPacket *> m_packets;
 };

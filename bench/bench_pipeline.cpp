@@ -1,0 +1,290 @@
+// The whole publishing pipeline at 1280x720, 30 frames a second, 1500 kbit/s, for
+// 60 s of stream, against ffmpeg encoding the same raw frames with the same x264
+// settings (veryfast, zerolatency, main, same bitrate and VBV, same key-frame
+// interval) to the same local nginx. Prints CPU seconds per stream second for both
+// and their ratio. Needs the headless session (audio server) and nginx.
+//
+// Our side is everything a live start runs: a composition thread drawing a
+// synthetic scene, image capture, RGB to I420, x264, the audio capture (microphone
+// of the private audio server, AAC) and the publishing thread. ffmpeg's side is
+// video only, so the audio path's share is printed separately.
+
+#include "EnginePipeline.h"
+#include "MOption.h"
+#include "NginxRtmpServer.h"
+#include "TestEnvironment.h"
+#include "VyxImageProcessThread.h"
+#include "VyxShownScene.h"
+#include "VyxSourceAbstract.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+const int kWidth = 1280;
+const int kHeight = 720;
+const int kFps = 30;
+const int kBitrateKbps = 1500;
+const int kKeyFrameSeconds = 2;
+const int kStreamSeconds = 60;
+// Two seconds of distinct frames, looped: enough motion for a realistic encode
+// while the raw file for ffmpeg stays small (166 MB).
+const int kLoopFrames = 2 * kFps;
+
+double seconds(const timeval &t)
+{
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
+
+double processCpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A scene that changes everywhere a little and somewhere a lot: a fixed textured
+// background (like a slide), a band that scrolls and a noisy block that moves.
+QImage syntheticFrame(int index)
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB888);
+    uint32_t noise = 12345u + uint32_t(index) * 7919u;
+    const int blockX = (index * 17) % (kWidth - 256);
+    const int blockY = 200 + (index * 5) % 200;
+    for (int y = 0; y < kHeight; ++y) {
+        uint8_t *row = image.scanLine(y);
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t *p = row + x * 3;
+            const bool text = ((x / 6 + y / 11) % 7 == 0) && (y % 40 < 30);
+            p[0] = text ? 30 : uint8_t(200 + (x * 31 / kWidth));
+            p[1] = text ? 30 : uint8_t(210 + (y * 31 / kHeight));
+            p[2] = text ? 60 : 230;
+            if (y >= 600 && y < 660) {  // the scrolling band
+                const int u = (x + index * 9) % kWidth;
+                p[0] = uint8_t(u * 255 / kWidth);
+                p[1] = uint8_t(255 - p[0]);
+                p[2] = uint8_t((u / 32) % 2 ? 240 : 20);
+            }
+            if (x >= blockX && x < blockX + 256 && y >= blockY && y < blockY + 160) {
+                noise = noise * 1664525u + 1013904223u;
+                p[0] = uint8_t(noise >> 24);
+                p[1] = uint8_t(noise >> 16);
+                p[2] = uint8_t(noise >> 8);
+            }
+        }
+    }
+    return image;
+}
+
+class SyntheticSource : public VyxSourceAbstract
+{
+public:
+    explicit SyntheticSource(const std::vector<QImage> &frames) : m_frames(frames) { m_clock.start(); }
+    QImage latestImage() override
+    {
+        const qint64 index = m_clock.elapsed() * kFps / 1000;
+        return m_frames[size_t(index % qint64(m_frames.size()))];
+    }
+
+private:
+    const std::vector<QImage> &m_frames;
+    QElapsedTimer m_clock;
+};
+
+class ScenePage : public VyxShownScene
+{
+public:
+    explicit ScenePage(VyxImageProcessThread *thread) : m_thread(thread) {}
+    VyxImageProcessThread *currentProcessThread() override { return m_thread; }
+
+private:
+    VyxImageProcessThread *m_thread;
+};
+
+// CPU seconds of this process's threads, by thread name.
+QMap<QString, double> cpuByThreadName()
+{
+    QMap<QString, double> result;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('(');
+        const int close = line.lastIndexOf(')');
+        const QString name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 12)
+            result[name] += (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+    }
+    return result;
+}
+
+void writeSettings()
+{
+    MOption *options = MOption::instance();
+    options->setOption(QSize(kWidth, kHeight), QStringLiteral("res"), QStringLiteral("encoder"));
+    options->setOption(kFps, QStringLiteral("fps"), QStringLiteral("encoder"));
+    options->setOption(kBitrateKbps, QStringLiteral("bitrate"), QStringLiteral("encoder"));
+    options->setOption(kKeyFrameSeconds, QStringLiteral("KeyFrameInterval"), QStringLiteral("x264"));
+    options->setOption(QStringLiteral("AAC"), QStringLiteral("format"), QStringLiteral("audio"));
+    options->setOption(44100, QStringLiteral("sample_rate"), QStringLiteral("audio"));
+    options->setOption(QStringLiteral("Stereo"), QStringLiteral("channels"), QStringLiteral("audio"));
+    options->setOption(96, QStringLiteral("bitrate"), QStringLiteral("audio"));
+    options->setOption(QStringLiteral("false"), QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
+}
+
+// Runs our pipeline for the stream length; returns CPU seconds spent meanwhile.
+double runOurs(const std::vector<QImage> &frames, const QString &url, bool *ok)
+{
+    SyntheticSource source(frames);
+    VyxImageProcessThread composer;
+    composer.setResolution(kWidth, kHeight);
+    composer.setInterval(1000 / kFps);
+    composer.updateSources({VyxSourceItem{&source, QRect(0, 0, kWidth, kHeight)}});
+    composer.startThread();
+    ScenePage page(&composer);
+    setSceneWidget(&page);
+
+    const QMap<QString, double> threadsBefore = cpuByThreadName();
+    const double cpuBefore = processCpuSeconds();
+    EnginePipeline pipeline;
+    QString why;
+    *ok = pipeline.start(url, &why);
+    if (!*ok) {
+        std::fprintf(stderr, "pipeline did not start: %s\n", qPrintable(why));
+        return 0;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kStreamSeconds * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        QThread::msleep(50);
+    }
+    const QMap<QString, double> threadsAfter = cpuByThreadName();
+    pipeline.stop();
+    const double cpu = processCpuSeconds() - cpuBefore;
+    setSceneWidget(nullptr);
+    composer.stop();
+    composer.wait();
+
+    std::printf("  our threads (CPU s over the run; x264's workers carry the program's name):\n");
+    for (auto it = threadsAfter.begin(); it != threadsAfter.end(); ++it) {
+        const double spent = it.value() - threadsBefore.value(it.key());
+        if (spent >= 0.05)
+            std::printf("    %-22s %7.2f\n", qPrintable(it.key()), spent);
+    }
+    return cpu;
+}
+
+bool writeRawFrames(const std::vector<QImage> &frames, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QImage &frame : frames) {
+        for (int y = 0; y < frame.height(); ++y)  // rgb24 rows, no padding
+            file.write(reinterpret_cast<const char *>(frame.constScanLine(y)), kWidth * 3);
+    }
+    return true;
+}
+
+// Runs ffmpeg to its end; returns its CPU seconds (user + system).
+double runFfmpeg(const QString &rawPath, const QString &url, bool *ok)
+{
+    const QString vbv = QStringLiteral("%1k").arg(int(kBitrateKbps * 3.6));
+    const QStringList arguments = {
+        QStringLiteral("ffmpeg"), QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+        QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-re"),
+        QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+        QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-video_size"),
+        QStringLiteral("%1x%2").arg(kWidth).arg(kHeight), QStringLiteral("-framerate"), QString::number(kFps),
+        QStringLiteral("-i"), rawPath, QStringLiteral("-t"), QString::number(kStreamSeconds),
+        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+        QStringLiteral("-tune"), QStringLiteral("zerolatency"), QStringLiteral("-profile:v"), QStringLiteral("main"),
+        QStringLiteral("-b:v"), QStringLiteral("%1k").arg(kBitrateKbps), QStringLiteral("-maxrate"), vbv,
+        QStringLiteral("-bufsize"), vbv, QStringLiteral("-g"), QString::number(kFps * kKeyFrameSeconds),
+        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("flv"), url};
+    std::vector<QByteArray> storage;
+    std::vector<char *> argv;
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const QByteArray program = TestEnvironment::findTool(QStringLiteral("ffmpeg")).toLocal8Bit();
+    pid_t pid = 0;
+    if (program.isEmpty() || posix_spawn(&pid, program.constData(), nullptr, nullptr, argv.data(), environ) != 0) {
+        *ok = false;
+        return 0;
+    }
+    int status = 0;
+    rusage usage;
+    wait4(pid, &status, 0, &usage);
+    *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    TestEnvironment::prepareProcess();
+    if (qEnvironmentVariableIsEmpty("OSTRO_TEST_AUDIO_SERVER")) {
+        std::fprintf(stderr, "bench_pipeline needs the headless session's audio server (run scripts/bench.sh)\n");
+        return 1;
+    }
+    writeSettings();
+    std::vector<QImage> frames;
+    for (int i = 0; i < kLoopFrames; ++i)
+        frames.push_back(syntheticFrame(i));
+    QTemporaryDir workDir;
+    const QString rawPath = workDir.filePath(QStringLiteral("frames.rgb"));
+    if (!writeRawFrames(frames, rawPath)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(rawPath));
+        return 1;
+    }
+
+    NginxRtmpServer::Options options;
+    options.record = false;
+    NginxRtmpServer nginx(options);
+    if (!nginx.start()) {
+        std::fprintf(stderr, "nginx: %s\n", qPrintable(nginx.error()));
+        return 1;
+    }
+    std::printf("Pipeline %dx%d, %d fps, %d kbit/s, key frame every %d s, %d s of stream per side\n", kWidth,
+                kHeight, kFps, kBitrateKbps, kKeyFrameSeconds, kStreamSeconds);
+    bool oursOk = false;
+    const double oursCpu = runOurs(frames, nginx.rtmpUrl(QStringLiteral("ours")), &oursOk);
+    bool ffmpegOk = false;
+    const double ffmpegCpu = runFfmpeg(rawPath, nginx.rtmpUrl(QStringLiteral("ffmpeg")), &ffmpegOk);
+    nginx.stop();
+    if (!oursOk || !ffmpegOk) {
+        std::fprintf(stderr, "a run failed (ours %d, ffmpeg %d)\n", int(oursOk), int(ffmpegOk));
+        return 1;
+    }
+    const double oursPerSecond = oursCpu / kStreamSeconds;
+    const double ffmpegPerSecond = ffmpegCpu / kStreamSeconds;
+    std::printf("  ours:   %.2f CPU s for %d s of stream = %.3f CPU s per stream s (audio capture and AAC included)\n",
+                oursCpu, kStreamSeconds, oursPerSecond);
+    std::printf("  ffmpeg: %.2f CPU s for %d s of stream = %.3f CPU s per stream s (video only)\n", ffmpegCpu,
+                kStreamSeconds, ffmpegPerSecond);
+    std::printf("  ratio ours / ffmpeg: %.2f (goal: below 1.25)\n", oursPerSecond / ffmpegPerSecond);
+    return 0;
+}

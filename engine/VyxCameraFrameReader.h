@@ -1,0 +1,17 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+// Where a camera source's frames come from. The real one is OpenCV's camera
+// capture; tests put their own in its place, since build machines have no camera.
+// Used only on the camera source's thread, from open to release.
+class VyxCameraFrameReader
+{
+public:
+    virtual ~VyxCameraFrameReader() = default;
+
+    virtual bool open(int cameraIndex) = 0;
+    // One frame; false when none came back.
+    virtual bool read(cv::Mat &frame) = 0;
+    virtual void release() = 0;
+};

@@ -1,0 +1,3 @@
+#include "VyxPublishPause.h"
+
+std::atomic<bool> publishPaused{false};

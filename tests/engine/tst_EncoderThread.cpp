@@ -1,0 +1,247 @@
+#include "MOption.h"
+#include "VyxAVQueue.h"
+#include "VyxContext.h"
+#include "VyxEncoderThread.h"
+#include "VyxImage.h"
+#include "VyxImageCaptureThread.h"
+#include "VyxImageProcessThread.h"
+#include "VyxShownScene.h"
+#include "VyxSourceAbstract.h"
+#include "VyxStreamHeaders.h"
+#include "VyxVideoPacket.h"
+
+#include <QtTest>
+
+#include <opencv2/imgproc.hpp>
+
+#include <memory>
+
+namespace {
+const int kWaitMs = 10000;
+
+void writeEncoderSettings(const QSize &res, int fps)
+{
+    MOption *options = MOption::instance();
+    options->setOption(res, QStringLiteral("res"), QStringLiteral("encoder"));
+    options->setOption(fps, QStringLiteral("fps"), QStringLiteral("encoder"));
+    options->setOption(600, QStringLiteral("bitrate"), QStringLiteral("encoder"));
+    options->setOption(2, QStringLiteral("KeyFrameInterval"), QStringLiteral("x264"));
+}
+
+// A composed frame: RGB rows padded to 4 bytes, colour depending on the column
+// (so a sheared conversion shows), and something that moves with index.
+VyxImage *composedFrame(int width, int height, int index, int64_t pts = 0)
+{
+    VyxImage *frame = new VyxImage;
+    const int stride = VyxImage::paddedStride(width, 3);
+    frame->allocate(stride * height);
+    frame->width = width;
+    frame->height = height;
+    frame->format = VyxImage::kFormatRgb24Padded;
+    frame->pts = pts;
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = frame->data + y * stride;
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = uint8_t((x * 5 + index * 8) & 0xFF);
+            row[x * 3 + 1] = uint8_t((x * 3) & 0xFF);
+            row[x * 3 + 2] = uint8_t(x & 0xFF);
+        }
+        for (int pad = width * 3; pad < stride; ++pad)
+            row[pad] = 0xEE;  // padding bytes that must never reach the picture
+    }
+    return frame;
+}
+
+VyxVideoPacket *placeholder(int64_t dtsMs)
+{
+    VyxVideoPacket *packet = new VyxVideoPacket;
+    packet->dts = dtsMs;
+    return packet;
+}
+
+class MovingSource : public VyxSourceAbstract
+{
+public:
+    QImage latestImage() override
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(qRgb(40, 40, 40));
+        const int x = int(m_calls++ % 56);
+        for (int y = 0; y < 48; ++y)
+            for (int dx = 0; dx < 8; ++dx)
+                image.setPixel(x + dx, y, qRgb(250, 250, 250));
+        return image;
+    }
+
+private:
+    std::atomic<int> m_calls{0};
+};
+
+class OneScenePage : public VyxShownScene
+{
+public:
+    explicit OneScenePage(VyxImageProcessThread *thread) : m_thread(thread) {}
+    VyxImageProcessThread *currentProcessThread() override { return m_thread; }
+
+private:
+    VyxImageProcessThread *m_thread;
+};
+}
+
+class TestEncoderThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void conversionUsesRealRowStride_data();
+    void conversionUsesRealRowStride();
+    void unusableFramesRefusedWithoutThrowing();
+    void noConversionWithoutOpenEncoder();
+    void lostFrameHoldsQueueOnlyUntilNextPicture();
+    void pipelineFillsPlaceholdersInOrder();
+};
+
+void TestEncoderThread::cleanup()
+{
+    VyxContext::instance()->imageCaptureThread = nullptr;
+    VyxAVQueue::destroyInstance();
+    VyxStreamHeaders::instance()->clear();
+}
+
+void TestEncoderThread::conversionUsesRealRowStride_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("854 (padded rows)") << 854;
+    QTest::newRow("1366 (padded rows)") << 1366;
+    QTest::newRow("640 (tight rows)") << 640;
+}
+
+void TestEncoderThread::conversionUsesRealRowStride()
+{
+    QFETCH(int, width);
+    const int height = 480;
+    std::unique_ptr<VyxImage> frame(composedFrame(width, height, 0));
+    cv::Mat i420;
+    QVERIFY(VyxEncoderThread::toI420(*frame, i420));
+
+    // The same picture from tightly packed rows is the reference.
+    cv::Mat tight(height, width, CV_8UC3);
+    const int stride = VyxImage::paddedStride(width, 3);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(tight.ptr(y), frame->data + y * stride, size_t(width) * 3);
+    cv::Mat expected;
+    cv::cvtColor(tight, expected, cv::COLOR_RGB2YUV_I420);
+    QCOMPARE(i420.total(), size_t(width) * height * 3 / 2);
+    QVERIFY(i420.isContinuous());
+    QCOMPARE(cv::norm(i420, expected, cv::NORM_INF), 0.0);
+}
+
+void TestEncoderThread::unusableFramesRefusedWithoutThrowing()
+{
+    cv::Mat i420;
+    std::unique_ptr<VyxImage> odd(composedFrame(853, 480, 0));
+    QVERIFY(!VyxEncoderThread::toI420(*odd, i420));  // OpenCV throws on odd sizes
+    std::unique_ptr<VyxImage> shortBuffer(composedFrame(854, 480, 0));
+    shortBuffer->height = 481;  // claims a row more than it holds
+    QVERIFY(!VyxEncoderThread::toI420(*shortBuffer, i420));
+    VyxImage empty;
+    QVERIFY(!VyxEncoderThread::toI420(empty, i420));
+}
+
+void TestEncoderThread::noConversionWithoutOpenEncoder()
+{
+    std::unique_ptr<VyxImage> frame(composedFrame(640, 480, 0));
+    VyxEncoderThread notInitialised;
+    QCOMPARE(notInitialised.encodeFrame(frame.get()), -1);
+
+    writeEncoderSettings(QSize(641, 480), 25);
+    VyxEncoderThread failed;
+    QCOMPARE(failed.init(), -1);
+    std::unique_ptr<VyxImage> odd(composedFrame(641, 480, 0));
+    QCOMPARE(failed.encodeFrame(odd.get()), -1);
+}
+
+void TestEncoderThread::lostFrameHoldsQueueOnlyUntilNextPicture()
+{
+    writeEncoderSettings(QSize(320, 240), 25);
+    VyxEncoderThread thread;
+    QCOMPARE(thread.init(), 0);
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    QList<VyxVideoPacket *> placeholders;
+    for (int i = 1; i <= 4; ++i) {
+        placeholders.append(placeholder(i * 40));
+        queue->enqueue(placeholders.last());
+    }
+    // Frame 2 has the wrong size and is never encoded.
+    const QList<int> widths = {320, 160, 320, 320, 320};
+    QList<int> results;
+    for (int i = 0; i < widths.size(); ++i) {
+        std::unique_ptr<VyxImage> frame(composedFrame(widths.at(i), 240, i, (i + 1) * 40));
+        results.append(thread.encodeFrame(frame.get()));
+    }
+    // x264 holds the first picture back one call; the lost frame costs one more.
+    QCOMPARE(results, QList<int>({-2, -1, 0, 0, 0}));
+    QVERIFY(placeholders.at(0)->ready);
+    QVERIFY(placeholders.at(1)->ready);
+    QVERIFY(placeholders.at(2)->ready);
+    QVERIFY(!placeholders.at(3)->ready);  // waits for the next picture
+
+    QList<VyxAVPacket *> ready = queue->takeReady();
+    QCOMPARE(ready.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(ready.at(i)->dts, int64_t((i + 1) * 40));
+    qDeleteAll(ready);
+}
+
+void TestEncoderThread::pipelineFillsPlaceholdersInOrder()
+{
+    writeEncoderSettings(QSize(64, 48), 25);
+    MovingSource source;
+    VyxImageProcessThread composer;
+    composer.setResolution(64, 48);
+    composer.setInterval(10);
+    composer.updateSources({VyxSourceItem{&source, QRect(0, 0, 64, 48)}});
+    composer.startThread();
+    OneScenePage page(&composer);
+    setSceneWidget(&page);
+
+    VyxEncoderThread encoder;
+    QCOMPARE(encoder.init(), 0);
+    VyxImageCaptureThread capture;
+    VyxContext::instance()->imageCaptureThread = &capture;
+    encoder.startThread();
+    capture.startThread();
+
+    // The clock's placeholders, as the audio thread would queue them.
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    const int count = 12;
+    for (int i = 1; i <= count; ++i)
+        queue->enqueue(placeholder(i * 40));
+    QList<VyxAVPacket *> sent;
+    QElapsedTimer clock;
+    clock.start();
+    // The last picture stays inside x264, so all but the last placeholder fill.
+    while (sent.size() < count - 1 && clock.elapsed() < kWaitMs) {
+        sent += queue->takeReady();
+        QTest::qWait(10);
+    }
+    capture.stop();
+    capture.wait();
+    encoder.stop();
+    encoder.wait();
+    VyxContext::instance()->imageCaptureThread = nullptr;
+    setSceneWidget(nullptr);
+    capture.clearAndFree();
+
+    QCOMPARE(sent.size(), count - 1);
+    for (int i = 0; i < sent.size(); ++i) {
+        QCOMPARE(sent.at(i)->dts, int64_t((i + 1) * 40));
+        QVERIFY(sent.at(i)->payload.size() > 5);
+    }
+    QCOMPARE(quint8(sent.at(0)->payload.data()[0]), quint8(0x17));
+    qDeleteAll(sent);
+}
+
+QTEST_GUILESS_MAIN(TestEncoderThread)
+#include "tst_EncoderThread.moc"

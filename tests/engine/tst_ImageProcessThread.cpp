@@ -1,0 +1,237 @@
+#include "VyxImage.h"
+#include "VyxImageProcessThread.h"
+#include "VyxPublishPause.h"
+#include "VyxSourceAbstract.h"
+
+#include <QMutex>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const int kWaitMs = 5000;
+const int kIntervalMs = 10;
+
+// A source whose picture the test sets.
+class FakeSource : public VyxSourceAbstract
+{
+public:
+    void setImage(const QImage &image)
+    {
+        QMutexLocker locker(&m_lock);
+        m_image = image;
+    }
+    QImage latestImage() override
+    {
+        QMutexLocker locker(&m_lock);
+        return m_image;
+    }
+
+private:
+    QMutex m_lock;
+    QImage m_image;
+};
+
+QImage solid(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The composed frame as a QImage (copies the padded RGB888 rows).
+QImage frameOf(VyxImageProcessThread &thread)
+{
+    std::unique_ptr<VyxImage> frame(thread.frameImage());
+    if (!frame)
+        return QImage();
+    const int stride = VyxImage::paddedStride(frame->width, 3);
+    if (frame->dataSize != stride * frame->height)
+        return QImage();
+    return QImage(frame->data, frame->width, frame->height, stride, QImage::Format_RGB888).copy();
+}
+
+QRect boxOfColour(const QImage &image, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Waits until the composed frame satisfies done; returns the last frame seen.
+template <typename Done>
+QImage waitForFrame(VyxImageProcessThread &thread, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QImage frame;
+    while (clock.elapsed() < kWaitMs) {
+        frame = frameOf(thread);
+        if (!frame.isNull() && done(frame))
+            return frame;
+        QTest::qWait(kIntervalMs);
+    }
+    return frame;
+}
+}
+
+class TestImageProcessThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void sourceFittedAndCentred_data();
+    void sourceFittedAndCentred();
+    void laterItemCoversEarlier();
+    void emptyListGivesBlackFrame();
+    void pauseFreezesFrame();
+    void noFrameBeforeStartOrWithoutValidSize();
+    void paddedRowsKeepTheirPixels();
+};
+
+void TestImageProcessThread::cleanup()
+{
+    publishPaused = false;
+}
+
+void TestImageProcessThread::sourceFittedAndCentred_data()
+{
+    QTest::addColumn<QRect>("itemRect");
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("320x240 fills 640x480") << QRect(QPoint(0, 0), QPoint(639, 479)) << QSize(320, 240)
+                                           << QRect(0, 0, 640, 480);
+    QTest::newRow("400x100 letterboxed") << QRect(QPoint(0, 0), QPoint(639, 479)) << QSize(400, 100)
+                                         << QRect(0, 160, 640, 160);
+    QTest::newRow("5x5 into 10x10") << QRect(QPoint(10, 10), QPoint(19, 19)) << QSize(5, 5)
+                                    << QRect(10, 10, 10, 10);
+    QTest::newRow("tall into wide") << QRect(100, 50, 300, 200) << QSize(100, 200)
+                                    << QRect(200, 50, 100, 200);
+}
+
+void TestImageProcessThread::sourceFittedAndCentred()
+{
+    QFETCH(QRect, itemRect);
+    QFETCH(QSize, imageSize);
+    QFETCH(QRect, drawn);
+    const QRgb red = qRgb(255, 0, 0);
+    FakeSource source;
+    source.setImage(solid(imageSize.width(), imageSize.height(), red));
+    VyxImageProcessThread thread;
+    thread.setResolution(640, 480);
+    thread.setInterval(kIntervalMs);
+    thread.updateSources({VyxSourceItem{&source, itemRect}});
+    thread.startThread();
+    const QImage frame = waitForFrame(thread, [&](const QImage &f) { return boxOfColour(f, red) == drawn; });
+    QCOMPARE(boxOfColour(frame, red), drawn);
+    // Everything outside the drawn picture is black.
+    QCOMPARE(boxOfColour(frame, qRgb(0, 0, 0)) | drawn, QRect(0, 0, 640, 480));
+}
+
+void TestImageProcessThread::laterItemCoversEarlier()
+{
+    FakeSource first;
+    FakeSource second;
+    first.setImage(solid(100, 100, qRgb(255, 0, 0)));
+    second.setImage(solid(100, 100, qRgb(0, 0, 255)));
+    VyxImageProcessThread thread;
+    thread.setResolution(320, 240);
+    thread.setInterval(kIntervalMs);
+    thread.updateSources({VyxSourceItem{&first, QRect(0, 0, 100, 100)}, VyxSourceItem{&second, QRect(50, 50, 100, 100)}});
+    thread.startThread();
+    const QImage frame = waitForFrame(thread, [](const QImage &f) { return f.pixel(120, 120) == qRgb(0, 0, 255); });
+    QCOMPARE(QColor(frame.pixel(75, 75)), QColor(qRgb(0, 0, 255)));
+    QCOMPARE(QColor(frame.pixel(25, 25)), QColor(qRgb(255, 0, 0)));
+    QCOMPARE(boxOfColour(frame, qRgb(255, 0, 0)), QRect(0, 0, 100, 100));
+}
+
+void TestImageProcessThread::emptyListGivesBlackFrame()
+{
+    FakeSource source;
+    source.setImage(solid(64, 64, qRgb(255, 255, 255)));
+    VyxImageProcessThread thread;
+    thread.setResolution(160, 120);
+    thread.setInterval(kIntervalMs);
+    thread.updateSources({VyxSourceItem{&source, QRect(0, 0, 160, 120)}});
+    thread.startThread();
+    waitForFrame(thread, [](const QImage &f) { return f.pixel(80, 60) == qRgb(255, 255, 255); });
+    thread.updateSources({});
+    const QImage frame = waitForFrame(thread, [](const QImage &f) { return f.pixel(80, 60) == qRgb(0, 0, 0); });
+    QCOMPARE(boxOfColour(frame, qRgb(0, 0, 0)), QRect(0, 0, 160, 120));
+}
+
+void TestImageProcessThread::pauseFreezesFrame()
+{
+    const QRgb green = qRgb(0, 255, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    FakeSource source;
+    source.setImage(solid(64, 48, green));
+    VyxImageProcessThread thread;
+    thread.setResolution(64, 48);
+    thread.setInterval(kIntervalMs);
+    thread.updateSources({VyxSourceItem{&source, QRect(0, 0, 64, 48)}});
+    thread.startThread();
+    waitForFrame(thread, [&](const QImage &f) { return f.pixel(10, 10) == green; });
+
+    publishPaused = true;
+    QTest::qWait(3 * kIntervalMs);  // let a pass that began before the flag finish
+    const QImage frozen = frameOf(thread);
+    source.setImage(solid(64, 48, blue));
+    thread.updateSources({VyxSourceItem{&source, QRect(0, 0, 32, 24)}});
+    QTest::qWait(10 * kIntervalMs);
+    QCOMPARE(frameOf(thread), frozen);
+    QCOMPARE(QColor(frozen.pixel(40, 40)), QColor(green));
+
+    publishPaused = false;
+    const QImage resumed = waitForFrame(thread, [&](const QImage &f) { return f.pixel(10, 10) == blue; });
+    QCOMPARE(QColor(resumed.pixel(10, 10)), QColor(blue));
+    QCOMPARE(QColor(resumed.pixel(40, 40)), QColor(qRgb(0, 0, 0)));
+}
+
+void TestImageProcessThread::noFrameBeforeStartOrWithoutValidSize()
+{
+    VyxImageProcessThread notStarted;
+    QVERIFY(notStarted.frameImage() == nullptr);
+
+    VyxImageProcessThread noSize;
+    noSize.setResolution(0, 0);
+    noSize.setInterval(kIntervalMs);
+    noSize.startThread();
+    QTest::qWait(5 * kIntervalMs);
+    QVERIFY(noSize.frameImage() == nullptr);
+    noSize.stop();
+    QVERIFY(noSize.wait(kWaitMs));
+}
+
+void TestImageProcessThread::paddedRowsKeepTheirPixels()
+{
+    // 854 x 3 bytes is not a multiple of 4: the frame's rows are padded.
+    const int width = 854;
+    const int height = 480;
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x >> 8) * 60));
+    FakeSource source;
+    source.setImage(picture);
+    VyxImageProcessThread thread;
+    thread.setResolution(width, height);
+    thread.setInterval(kIntervalMs);
+    thread.updateSources({VyxSourceItem{&source, QRect(0, 0, width, height)}});
+    thread.startThread();
+    const QImage frame = waitForFrame(thread, [&](const QImage &f) { return f.pixel(853, 479) == picture.pixel(853, 479); });
+    std::unique_ptr<VyxImage> image(thread.frameImage());
+    QVERIFY(image);
+    QCOMPARE(image->dataSize, VyxImage::paddedStride(width, 3) * height);
+    QCOMPARE(image->format, VyxImage::kFormatRgb24Padded);
+    QCOMPARE(image->pts, qint64(0));
+    QVERIFY(image->opaque == nullptr);
+    QCOMPARE(frame, picture.convertToFormat(QImage::Format_RGB888));
+}
+
+QTEST_GUILESS_MAIN(TestImageProcessThread)
+#include "tst_ImageProcessThread.moc"
