@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the tree with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs the tests there in a private headless session.
+# Extra arguments go to ctest (for example -L engine).
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+export OSTRO_BUILD_DIR=${OSTRO_BUILD_DIR:-$ROOT/build-asan}
+
+bash "$ROOT/scripts/install-deps.sh"
+bash "$ROOT/scripts/build.sh" -DOSTRO_SANITIZE=ON
+
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+source "$ROOT/scripts/headless-session.sh"
+
+cd "$OSTRO_BUILD_DIR"
+set +e
+ctest --output-on-failure "$@"
+status=$?
+set -e
+exit $status
