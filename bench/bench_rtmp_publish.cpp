@@ -3,19 +3,16 @@
 // stream, once with our recording off and once with it on. The sender must never
 // be the bottleneck of a live stream: tens of megabytes per second on loopback.
 #include "FlvFixture.h"
-#include "MOption.h"
 #include "NginxRtmpServer.h"
+#include "PublishTestSetup.h"
 #include "TestEnvironment.h"
+#include "VyxAVPacket.h"
 #include "VyxAVQueue.h"
-#include "VyxAudioPacket.h"
 #include "VyxLog.h"
 #include "VyxRtmpSendThread.h"
-#include "VyxStreamHeaders.h"
-#include "VyxVideoPacket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -60,23 +57,10 @@ bool makeFixture(const QString &path)
     return result.exitCode == 0;
 }
 
-VyxAVPacket *copyPacket(const VyxAVPacket *source)
-{
-    VyxAVPacket *packet = source->type == 9 ? static_cast<VyxAVPacket *>(new VyxVideoPacket)
-                                            : static_cast<VyxAVPacket *>(new VyxAudioPacket);
-    packet->payload.append(source->payload);
-    packet->dts = source->dts;
-    packet->ready = true;
-    return packet;
-}
-
 void runOnce(const char *label, const QString &url, const FlvFixture::Media &media, const QString &recordDir)
 {
-    MOption::instance()->setOption(recordDir.isEmpty() ? "false" : "true", "save_enabled", "Video_Save");
-    MOption::instance()->setOption(recordDir, "save_path", "Video_Save");
-    VyxAVQueue::instance();
-    VyxStreamHeaders::instance()->setVideoSh(copyPacket(media.videoSh));
-    VyxStreamHeaders::instance()->setAudioSh(copyPacket(media.audioSh));
+    PublishTestSetup::setRecording(!recordDir.isEmpty(), recordDir);
+    PublishTestSetup::begin(media);
     const QList<VyxAVPacket *> packets = FlvFixture::repeated(media, kStreamMs);
     qint64 payloadBytes = 0;
     for (VyxAVPacket *packet : packets) {
@@ -98,8 +82,7 @@ void runOnce(const char *label, const QString &url, const FlvFixture::Media &med
     const double cpu = cpuSeconds() - cpuBefore;
     thread.stop();
     thread.wait();
-    VyxAVQueue::destroyInstance();
-    VyxStreamHeaders::instance()->clear();
+    PublishTestSetup::end();
 
     std::printf("%-22s %6.1f s of stream, %7.1f MB in %6.3f s: %8.1f MB/s, CPU %6.2f ms per second of stream%s\n",
                 label, streamSeconds, double(payloadBytes) / 1e6, wallSeconds, double(sent) / 1e6 / wallSeconds,

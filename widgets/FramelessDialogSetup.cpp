@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
-FramelessDialogSetup::Parts FramelessDialogSetup::build(QDialog *dialog)
+FramelessDialogSetup::Parts FramelessDialogSetup::buildChrome(QDialog *dialog)
 {
     Parts parts;
     parts.titleBar = new TitleWidget(dialog);
@@ -14,6 +14,7 @@ FramelessDialogSetup::Parts FramelessDialogSetup::build(QDialog *dialog)
     parts.mover = new NcFramelessHelper;
 
     parts.titleBar->setButtonFlags(TitleCloseButton);
+    parts.closeButton = static_cast<QAbstractButton *>(parts.titleBar->button(TitleCloseButton));
     parts.titleBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     parts.layout->setSpacing(0);
     parts.layout->setContentsMargins(0, 0, 0, 0);
@@ -26,4 +27,10 @@ FramelessDialogSetup::Parts FramelessDialogSetup::build(QDialog *dialog)
     // The mover drops its record when the dialog goes; then it can go too.
     QObject::connect(dialog, &QObject::destroyed, parts.mover, &QObject::deleteLater);
     return parts;
+}
+
+void FramelessDialogSetup::addContent(QDialog *dialog, QVBoxLayout *layout, QWidget *content)
+{
+    content->setParent(dialog);
+    layout->addWidget(content);
 }

@@ -5,7 +5,6 @@
 #include "NcFramelessHelper.h"
 #include "TitleWidget.h"
 
-#include <QAbstractButton>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -21,8 +20,6 @@ KytCustomWidget::KytCustomWidget(QWidget *parent)
     m_titleBar = parts.titleBar;
     m_layout = parts.layout;
     m_mover = parts.mover;
-    connect(static_cast<QAbstractButton *>(m_titleBar->button(TitleCloseButton)), &QAbstractButton::clicked,
-            this, &KytCustomWidget::onClose);
 
     topHeight = m_titleBar->height();
     sideMargin = kSideMargin;
@@ -49,8 +46,7 @@ void KytCustomWidget::setResizable(bool resizable)
 
 void KytCustomWidget::setContent(QWidget *content)
 {
-    content->setParent(this);
-    m_layout->addWidget(content);
+    FramelessDialogSetup::addContent(this, m_layout, content);
 }
 
 void KytCustomWidget::setMargins(int top, int side, int bottom)

@@ -5,7 +5,6 @@
 #include "NcFramelessHelper.h"
 #include "TitleWidget.h"
 
-#include <QAbstractButton>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -21,8 +20,6 @@ MCustomDialog::MCustomDialog(QWidget *parent)
     m_titleBar = parts.titleBar;
     m_layout = parts.layout;
     m_mover = parts.mover;
-    connect(static_cast<QAbstractButton *>(m_titleBar->button(TitleCloseButton)), &QAbstractButton::clicked,
-            this, &MCustomDialog::onClose);
 
     topHeight = kInitialTopHeight;
     sideMargin = 0;
@@ -49,8 +46,7 @@ void MCustomDialog::setResizable(bool resizable)
 
 void MCustomDialog::setContent(QWidget *content)
 {
-    content->setParent(this);
-    m_layout->addWidget(content);
+    FramelessDialogSetup::addContent(this, m_layout, content);
 }
 
 void MCustomDialog::setFrameMargins(int side, int bottom)

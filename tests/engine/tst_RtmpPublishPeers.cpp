@@ -1,19 +1,15 @@
 #include "FlvChecks.h"
 #include "FlvFixture.h"
-#include "MOption.h"
 #include "MainWindowStandIn.h"
 #include "NginxRtmpServer.h"
+#include "PublishTestSetup.h"
 #include "TestEnvironment.h"
 #include "VyxAVQueue.h"
-#include "VyxAudioPacket.h"
 #include "VyxRtmpClient.h"
 #include "VyxRtmpSendThread.h"
-#include "VyxStreamHeaders.h"
-#include "VyxVideoPacket.h"
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSize>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,35 +40,17 @@ const int kPeerEndTimeoutMs = 30000;
 FlvFixture::Media *g_media = nullptr;
 QTemporaryDir *g_fixtureDir = nullptr;
 
-VyxAVPacket *copyPacket(const VyxAVPacket *source)
-{
-    VyxAVPacket *packet = source->type == 9 ? static_cast<VyxAVPacket *>(new VyxVideoPacket)
-                                            : static_cast<VyxAVPacket *>(new VyxAudioPacket);
-    packet->payload.append(source->payload);
-    packet->dts = source->dts;
-    packet->ready = true;
-    return packet;
-}
-
-qint64 payloadBytes()
-{
-    qint64 total = 0;
-    for (const VyxAVPacket *packet : g_media->packets)
-        total += packet->payload.size();
-    return total;
-}
-
 // Publishes the whole fixture and returns once every packet has been handed to
 // the socket (the statistics' total says so) and the peer had time to read it.
 bool publishFixture(const QString &url, MainWindowStandIn *window)
 {
     for (const VyxAVPacket *packet : g_media->packets)
-        VyxAVQueue::instance()->enqueue(copyPacket(packet));
+        VyxAVQueue::instance()->enqueue(FlvFixture::copyPacket(packet));
     VyxRtmpSendThread thread;
     QSignalSpy statusSpy(&thread, &VyxRtmpSendThread::status);
     thread.setUrl(url);
     thread.startThread();
-    const qint64 expected = payloadBytes();
+    const qint64 expected = FlvFixture::payloadBytes(g_media->packets);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kPublishTimeoutMs && !thread.isFinished()
@@ -141,14 +119,7 @@ void TestRtmpPublishPeers::initTestCase()
     const QString path = g_fixtureDir->filePath(QStringLiteral("fixture.flv"));
     QVERIFY2(FlvFixture::make(path, kFixtureSeconds, &why), qPrintable(why));
     QVERIFY2(FlvFixture::load(path, g_media, &why), qPrintable(why));
-    MOption *options = MOption::instance();
-    options->setOption(QSize(320, 240), QStringLiteral("res"), QStringLiteral("encoder"));
-    options->setOption(25, QStringLiteral("fps"), QStringLiteral("encoder"));
-    options->setOption(800, QStringLiteral("bitrate"), QStringLiteral("encoder"));
-    options->setOption(96, QStringLiteral("bitrate"), QStringLiteral("audio"));
-    options->setOption(44100, QStringLiteral("sample_rate"), QStringLiteral("audio"));
-    options->setOption(QStringLiteral("Stereo"), QStringLiteral("channels"), QStringLiteral("audio"));
-    options->setOption(QStringLiteral("true"), QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
+    PublishTestSetup::useFixtureSettings();
 }
 
 void TestRtmpPublishPeers::cleanupTestCase()
@@ -161,15 +132,12 @@ void TestRtmpPublishPeers::cleanupTestCase()
 
 void TestRtmpPublishPeers::init()
 {
-    VyxAVQueue::instance();
-    VyxStreamHeaders::instance()->setVideoSh(copyPacket(g_media->videoSh));
-    VyxStreamHeaders::instance()->setAudioSh(copyPacket(g_media->audioSh));
+    PublishTestSetup::begin(*g_media);
 }
 
 void TestRtmpPublishPeers::cleanup()
 {
-    VyxAVQueue::destroyInstance();
-    VyxStreamHeaders::instance()->clear();
+    PublishTestSetup::end();
 }
 
 void TestRtmpPublishPeers::nginxRecordsWhatWePublish()
@@ -178,7 +146,7 @@ void TestRtmpPublishPeers::nginxRecordsWhatWePublish()
     if (!nginx.start())
         QFAIL(qPrintable(nginx.error()));
     QTemporaryDir ourDir;
-    MOption::instance()->setOption(ourDir.path(), QStringLiteral("save_path"), QStringLiteral("Video_Save"));
+    PublishTestSetup::setRecording(true, ourDir.path());
     MainWindowStandIn window;
     QVERIFY2(publishFixture(nginx.rtmpUrl(QStringLiteral("lecture-key")), &window), qPrintable(window.errors.join(',')));
     nginx.stop();   // graceful: nginx closes its recording
@@ -198,8 +166,7 @@ void TestRtmpPublishPeers::nginxRecordsWhatWePublish()
 void TestRtmpPublishPeers::ffmpegAcceptsTheSameStream()
 {
     QTemporaryDir dir;
-    MOption::instance()->setOption(dir.path() + QStringLiteral("/ours"), QStringLiteral("save_path"),
-                                   QStringLiteral("Video_Save"));
+    PublishTestSetup::setRecording(true, dir.path() + QStringLiteral("/ours"));
     const quint16 port = TestEnvironment::freeTcpPort();
     const QString received = dir.filePath(QStringLiteral("received.flv"));
     QProcess ffmpeg;

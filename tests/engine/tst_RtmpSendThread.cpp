@@ -1,18 +1,15 @@
 #include "FlvChecks.h"
 #include "FlvFixture.h"
-#include "MOption.h"
 #include "MainWindowStandIn.h"
+#include "PublishTestSetup.h"
 #include "TestEnvironment.h"
 #include "TinyRtmpServer.h"
 #include "VyxAVQueue.h"
 #include "VyxFlvFileName.h"
 #include "VyxRtmpClient.h"
 #include "VyxRtmpSendThread.h"
-#include "VyxStreamHeaders.h"
-#include "VyxAudioPacket.h"
 #include "VyxVideoPacket.h"
 
-#include <QSize>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,16 +68,6 @@ protected:
     qint64 msSinceLastTick() const override { return fakeMs; }
 };
 
-VyxAVPacket *copyPacket(const VyxAVPacket *source, qint64 shiftMs = 0)
-{
-    VyxAVPacket *packet = source->type == 9 ? static_cast<VyxAVPacket *>(new VyxVideoPacket)
-                                            : static_cast<VyxAVPacket *>(new VyxAudioPacket);
-    packet->payload.append(source->payload);
-    packet->dts = source->dts + shiftMs;
-    packet->ready = true;
-    return packet;
-}
-
 QByteArray bytesOf(const MString &stream)
 {
     return QByteArray(stream.data(), stream.size());
@@ -92,12 +79,6 @@ QStringList filesIn(const QString &folder)
     for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
         paths << folder + QLatin1Char('/') + name;
     return paths;
-}
-
-void setRecording(bool enabled, const QString &folder)
-{
-    MOption::instance()->setOption(enabled ? "true" : "false", QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
-    MOption::instance()->setOption(folder, QStringLiteral("save_path"), QStringLiteral("Video_Save"));
 }
 
 }  // namespace
@@ -121,13 +102,7 @@ void TestRtmpSendThread::initTestCase()
     const QString path = g_fixture->dir.filePath(QStringLiteral("fixture.flv"));
     QVERIFY2(FlvFixture::make(path, kFixtureSeconds, &why), qPrintable(why));
     QVERIFY2(FlvFixture::load(path, &g_fixture->media, &why), qPrintable(why));
-    MOption *options = MOption::instance();
-    options->setOption(QSize(320, 240), QStringLiteral("res"), QStringLiteral("encoder"));
-    options->setOption(25, QStringLiteral("fps"), QStringLiteral("encoder"));
-    options->setOption(800, QStringLiteral("bitrate"), QStringLiteral("encoder"));
-    options->setOption(96, QStringLiteral("bitrate"), QStringLiteral("audio"));
-    options->setOption(44100, QStringLiteral("sample_rate"), QStringLiteral("audio"));
-    options->setOption(QStringLiteral("Stereo"), QStringLiteral("channels"), QStringLiteral("audio"));
+    PublishTestSetup::useFixtureSettings();
 }
 
 void TestRtmpSendThread::cleanupTestCase()
@@ -141,24 +116,36 @@ void TestRtmpSendThread::cleanupTestCase()
 // Each test starts as a start of publishing does: a fresh queue and stored headers.
 void TestRtmpSendThread::init()
 {
-    VyxAVQueue::instance();
-    if (g_fixture != nullptr) {
-        VyxStreamHeaders::instance()->setVideoSh(copyPacket(g_fixture->media.videoSh));
-        VyxStreamHeaders::instance()->setAudioSh(copyPacket(g_fixture->media.audioSh));
-    }
-    setRecording(false, QString());
+    if (g_fixture != nullptr)
+        PublishTestSetup::begin(g_fixture->media);
+    else
+        VyxAVQueue::instance();
+    PublishTestSetup::setRecording(false, QString());
 }
 
 void TestRtmpSendThread::cleanup()
 {
-    VyxAVQueue::destroyInstance();
-    VyxStreamHeaders::instance()->clear();
+    PublishTestSetup::end();
 }
 
 static void enqueueFixture(qint64 shiftMs = 0)
 {
     for (const VyxAVPacket *packet : g_fixture->media.packets)
-        VyxAVQueue::instance()->enqueue(copyPacket(packet, shiftMs));
+        VyxAVQueue::instance()->enqueue(FlvFixture::copyPacket(packet, shiftMs));
+}
+
+// Publishes the fixture once to the server, then stops the thread. True when the
+// server got every packet and both sequence headers and the thread ended.
+static bool publishWholeFixture(TinyRtmpServer &server)
+{
+    enqueueFixture();
+    VyxRtmpSendThread thread;
+    thread.setUrl(server.url());
+    thread.startThread();
+    // + 2 for the sequence headers, sent as media messages too
+    const bool delivered = server.waitForMediaMessages(g_fixture->media.packets.size() + 2, kThreadEndMs);
+    thread.stop();
+    return thread.wait(kThreadEndMs) && delivered;
 }
 
 void TestRtmpSendThread::sendsAndRecordsEveryPacketInOrder()
@@ -167,11 +154,9 @@ void TestRtmpSendThread::sendsAndRecordsEveryPacketInOrder()
     TinyRtmpServer server;
     QVERIFY(server.start());
     QTemporaryDir recordDir;
-    setRecording(true, recordDir.path() + QStringLiteral("/nested/folder"));
+    PublishTestSetup::setRecording(true, recordDir.path() + QStringLiteral("/nested/folder"));
     const QList<VyxAVPacket *> &packets = g_fixture->media.packets;
-    qint64 payloadBytes = 0;
-    for (const VyxAVPacket *packet : packets)
-        payloadBytes += packet->payload.size();
+    const qint64 payloadBytes = FlvFixture::payloadBytes(packets);
     enqueueFixture();
 
     VyxRtmpSendThread thread;
@@ -232,7 +217,7 @@ void TestRtmpSendThread::earlierRecordingIsNeverReplaced()
     TinyRtmpServer server;
     QVERIFY(server.start());
     QTemporaryDir recordDir;
-    setRecording(true, recordDir.path());
+    PublishTestSetup::setRecording(true, recordDir.path());
     // Earlier recordings under every name the next few seconds could give.
     const QDateTime now = QDateTime::currentDateTime();
     QStringList earlier;
@@ -242,13 +227,7 @@ void TestRtmpSendThread::earlierRecordingIsNeverReplaced()
         file.write("earlier recording");
         earlier << file.fileName();
     }
-    enqueueFixture();
-    VyxRtmpSendThread thread;
-    thread.setUrl(server.url());
-    thread.startThread();
-    QVERIFY(server.waitForMediaMessages(g_fixture->media.packets.size() + 2, kThreadEndMs));
-    thread.stop();
-    QVERIFY(thread.wait(kThreadEndMs));
+    QVERIFY2(publishWholeFixture(server), "the server did not get every packet, or the thread did not end");
     for (const QString &path : earlier) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -268,14 +247,8 @@ void TestRtmpSendThread::recordingOffMakesNoFile()
     TinyRtmpServer server;
     QVERIFY(server.start());
     QTemporaryDir recordDir;
-    setRecording(false, recordDir.path());
-    enqueueFixture();
-    VyxRtmpSendThread thread;
-    thread.setUrl(server.url());
-    thread.startThread();
-    QVERIFY(server.waitForMediaMessages(g_fixture->media.packets.size() + 2, kThreadEndMs));
-    thread.stop();
-    QVERIFY(thread.wait(kThreadEndMs));
+    PublishTestSetup::setRecording(false, recordDir.path());
+    QVERIFY2(publishWholeFixture(server), "the server did not get every packet, or the thread did not end");
     QVERIFY(filesIn(recordDir.path()).isEmpty());
 }
 
@@ -289,14 +262,8 @@ void TestRtmpSendThread::uncreatableFolderTurnsRecordingOff()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     // A folder below a plain file cannot be made, not even by root.
-    setRecording(true, blocker.fileName() + QStringLiteral("/recordings"));
-    enqueueFixture();
-    VyxRtmpSendThread thread;
-    thread.setUrl(server.url());
-    thread.startThread();
-    QVERIFY(server.waitForMediaMessages(g_fixture->media.packets.size() + 2, kThreadEndMs));
-    thread.stop();
-    QVERIFY(thread.wait(kThreadEndMs));
+    PublishTestSetup::setRecording(true, blocker.fileName() + QStringLiteral("/recordings"));
+    QVERIFY2(publishWholeFixture(server), "the server did not get every packet, or the thread did not end");
     QCoreApplication::processEvents();
     QVERIFY(window.errors.isEmpty());
     QCOMPARE(filesIn(recordDir.path()), QStringList({blocker.fileName()}));
@@ -306,7 +273,7 @@ void TestRtmpSendThread::refusedConnectionIsReported()
 {
     MainWindowStandIn window;
     QTemporaryDir recordDir;
-    setRecording(true, recordDir.path());
+    PublishTestSetup::setRecording(true, recordDir.path());
     VyxRtmpSendThread thread;
     thread.setUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(TestEnvironment::freeTcpPort()));
     thread.startThread();
@@ -321,7 +288,7 @@ void TestRtmpSendThread::resetMidStreamIsReportedAndRecordingClosed()
     TinyRtmpServer server(TinyRtmpServer::Mode::ResetAfterMedia, 20);
     QVERIFY(server.start());
     QTemporaryDir recordDir;
-    setRecording(true, recordDir.path());
+    PublishTestSetup::setRecording(true, recordDir.path());
     VyxRtmpSendThread thread;
     thread.setUrl(server.url());
     // Keep packets coming, as the encoders would, until the failure ends the thread.
@@ -352,7 +319,7 @@ void TestRtmpSendThread::stopWhileSendIsBlockedReturnsAtOnce()
     TinyRtmpServer server(TinyRtmpServer::Mode::StopReadingAfterPublish);
     QVERIFY(server.start());
     QTemporaryDir recordDir;
-    setRecording(true, recordDir.path());
+    PublishTestSetup::setRecording(true, recordDir.path());
     // Far more than every buffer between us and a server that has stopped reading.
     const int kPackets = 400;
     const int kPacketBytes = 100 * 1000;

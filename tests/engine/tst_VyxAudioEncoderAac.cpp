@@ -1,9 +1,8 @@
-#include "FlvAudioTestFile.h"
+#include "EncodedToneCheck.h"
 #include "ToneAnalysis.h"
 #include "VyxAudioEncoder_AAC.h"
 #include "VyxLog.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -165,32 +164,10 @@ private slots:
             QSKIP("ffmpeg is not installed");
         VyxAudioEncoder_AAC encoder;
         QVERIFY(encoder.init(sampleRate, channels, bitrate));
-        const int framesPerCall = encoder.getFrameSize() / 2 / channels;
-        QList<FlvAudioTestFile::Tag> tags{{0, encoder.getExtradata()}};
-        double timeMs = 0.0;
-        for (qint64 first = 0; first < qint64(kEncodedSeconds) * sampleRate; first += framesPerCall) {
-            QByteArray out;
-            QVERIFY(encoder.encode(ToneAnalysis::sinePcm16(sampleRate, channels, toneHz, kToneAmplitude,
-                                                            framesPerCall, first), out));
-            if (out.isEmpty())
-                continue;
-            timeMs += encoder.getFrameDuration();
-            tags.append({static_cast<qint64>(timeMs), out});
-        }
-        QTemporaryDir dir;
-        const QString path = dir.filePath("aac.flv");
-        QVERIFY(FlvAudioTestFile::write(path, tags));
-
-        const ToneAnalysis::Decoded decoded = ToneAnalysis::decodeToPcm16(path, sampleRate, channels);
-        QVERIFY2(decoded.ok, qPrintable(decoded.errors));
-        QVERIFY2(decoded.errors.isEmpty(), qPrintable(decoded.errors));
-        QVERIFY(decoded.pcm.size() > sampleRate * channels * 2 * (kEncodedSeconds - 1));
-        for (int channel = 0; channel < channels; ++channel) {
-            const ToneAnalysis::Tone tone = ToneAnalysis::measure(decoded.pcm, sampleRate, channels, channel, toneHz);
-            QVERIFY2(qAbs(tone.frequencyHz - toneHz) < toneHz * 0.005, qPrintable(QString::number(tone.frequencyHz)));
-            QVERIFY2(qAbs(tone.amplitude - kToneAmplitude) < kToneAmplitude * 0.1, qPrintable(QString::number(tone.amplitude)));
-            QVERIFY2(tone.toneShare > 0.98, qPrintable(QString::number(tone.toneShare)));
-        }
+        const EncodedToneCheck::Tone tone{sampleRate, channels, toneHz, kToneAmplitude, kEncodedSeconds};
+        const QString problem = EncodedToneCheck::roundTrip(encoder, tone,
+                                                            {{0, encoder.getExtradata()}}, "aac.flv");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

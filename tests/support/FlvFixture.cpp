@@ -20,16 +20,6 @@ VyxAVPacket *packetFor(const FlvChecks::Tag &tag)
     return packet;
 }
 
-VyxAVPacket *copyOf(const VyxAVPacket *source, qint64 shiftMs)
-{
-    VyxAVPacket *packet = source->type == 9 ? static_cast<VyxAVPacket *>(new VyxVideoPacket)
-                                            : static_cast<VyxAVPacket *>(new VyxAudioPacket);
-    packet->payload.append(source->payload);
-    packet->dts = source->dts + shiftMs;
-    packet->ready = true;
-    return packet;
-}
-
 }  // namespace
 
 void FlvFixture::Media::deleteAll()
@@ -91,7 +81,25 @@ QList<VyxAVPacket *> FlvFixture::repeated(const Media &media, qint64 durationMs)
     const qint64 stepMs = media.durationMs + kAudioFrameMs;
     for (qint64 shift = 0; shift < durationMs; shift += stepMs) {
         for (const VyxAVPacket *packet : media.packets)
-            packets.append(copyOf(packet, shift));
+            packets.append(copyPacket(packet, shift));
     }
     return packets;
+}
+
+VyxAVPacket *FlvFixture::copyPacket(const VyxAVPacket *source, qint64 shiftMs)
+{
+    VyxAVPacket *packet = source->type == 9 ? static_cast<VyxAVPacket *>(new VyxVideoPacket)
+                                            : static_cast<VyxAVPacket *>(new VyxAudioPacket);
+    packet->payload.append(source->payload);
+    packet->dts = source->dts + shiftMs;
+    packet->ready = true;
+    return packet;
+}
+
+qint64 FlvFixture::payloadBytes(const QList<VyxAVPacket *> &packets)
+{
+    qint64 total = 0;
+    for (const VyxAVPacket *packet : packets)
+        total += packet->payload.size();
+    return total;
 }

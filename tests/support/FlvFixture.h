@@ -29,4 +29,12 @@ public:
     // The packets of media repeated until they cover durationMs, each repeat
     // shifted by the length of the one before (for long streams from a short file).
     static QList<VyxAVPacket *> repeated(const Media &media, qint64 durationMs);
+
+    // A new packet of the same kind with the same payload, shiftMs later, ready to
+    // queue (the queue and the header store take ownership of what they get).
+    static VyxAVPacket *copyPacket(const VyxAVPacket *source, qint64 shiftMs = 0);
+
+    // Payload bytes of the packets: what the publishing thread's total reaches
+    // once all of them are sent.
+    static qint64 payloadBytes(const QList<VyxAVPacket *> &packets);
 };

@@ -40,6 +40,18 @@ double amfNumberAt(const QByteArray &body, int offset)
     return value;
 }
 
+// The information object of a successful reply, as AMF0: level "status", the code
+// the client checks and a description for people.
+void writeStatusInfo(MStream &reply, const char *code, const char *description)
+{
+    using namespace VyxAmf0Writer;
+    writeObjectStart(reply);
+    writeStringProperty(reply, "level", "status");
+    writeStringProperty(reply, "code", code);
+    writeStringProperty(reply, "description", description);
+    writeObjectEnd(reply);
+}
+
 }  // namespace
 
 struct TinyRtmpServer::ChunkState
@@ -344,11 +356,7 @@ void TinyRtmpServer::answer(int socket, const Message &message)
         writeStringProperty(reply, "fmsVer", "FMS/3,0,1,123");
         writeNumberProperty(reply, "capabilities", 31);
         writeObjectEnd(reply);
-        writeObjectStart(reply);
-        writeStringProperty(reply, "level", "status");
-        writeStringProperty(reply, "code", "NetConnection.Connect.Success");
-        writeStringProperty(reply, "description", "Connection succeeded.");
-        writeObjectEnd(reply);
+        writeStatusInfo(reply, "NetConnection.Connect.Success", "Connection succeeded.");
         sendMessage(socket, 3, 20, 0, QByteArray(reply.data(), reply.size()));
     } else if (command == QLatin1String("createStream")) {
         writeStringValue(reply, "_result");
@@ -360,11 +368,7 @@ void TinyRtmpServer::answer(int socket, const Message &message)
         writeStringValue(reply, "onStatus");
         writeNumberValue(reply, 0);
         writeNullValue(reply);
-        writeObjectStart(reply);
-        writeStringProperty(reply, "level", "status");
-        writeStringProperty(reply, "code", "NetStream.Publish.Start");
-        writeStringProperty(reply, "description", "Publishing.");
-        writeObjectEnd(reply);
+        writeStatusInfo(reply, "NetStream.Publish.Start", "Publishing.");
         m_publishing = true;   // before the reply: the client may look as soon as it has it
         sendMessage(socket, 5, 20, kPublishStreamId, QByteArray(reply.data(), reply.size()));
     }

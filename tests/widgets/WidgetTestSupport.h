@@ -71,6 +71,19 @@ inline void release(QWidget *w, const QPoint &global, Qt::MouseButton button = Q
     sendMouse(w, QEvent::MouseButtonRelease, global, button, Qt::NoButton);
 }
 
+// Hover as the window system reports it: an enter event just inside the widget.
+inline void sendEnter(QWidget *w)
+{
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &enter);
+}
+
+inline void sendLeave(QWidget *w)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+}
+
 }  // namespace WidgetTestSupport
 
 // A test main that puts the application on the offscreen platform (unless the test

@@ -29,18 +29,6 @@ QImage renderOver(QWidget *widget, const QColor &background)
     return image;
 }
 
-void sendEnter(QWidget *w)
-{
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(w, &enter);
-}
-
-void sendLeave(QWidget *w)
-{
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w, &leave);
-}
-
 void moveOver(QWidget *w, const QPoint &local)
 {
     QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -151,13 +139,13 @@ void TestTabBars::selectionAndHoverFadesEnd()
     QTRY_COMPARE_WITH_TIMEOUT(first->currentAlpha(), 0, kGenerousWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(second->currentAlpha(), 200, kGenerousWaitMs);
 
-    sendEnter(third);
+    WidgetTestSupport::sendEnter(third);
     QTRY_COMPARE_WITH_TIMEOUT(third->currentAlpha(), 70, kGenerousWaitMs);
-    sendLeave(third);
+    WidgetTestSupport::sendLeave(third);
     QTRY_COMPARE_WITH_TIMEOUT(third->currentAlpha(), 0, kGenerousWaitMs);
 
     // The selected tab ignores hovering.
-    sendEnter(second);
+    WidgetTestSupport::sendEnter(second);
     QTest::qWait(100);
     QCOMPARE(second->currentAlpha(), 200);
 }

@@ -49,18 +49,6 @@ int shownColumn(const QAbstractButton *button)
     return -2;
 }
 
-void sendEnter(QWidget *w)
-{
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(w, &enter);
-}
-
-void sendLeave(QWidget *w)
-{
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w, &leave);
-}
-
 }  // namespace
 
 class TestTitleWidget : public QObject
@@ -167,14 +155,14 @@ void TestTitleWidget::spriteStatesFollowTheMouse()
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     auto *close = static_cast<MToolButton *>(bar.button(TitleCloseButton));
     QCOMPARE(shownColumn(close), 0);
-    sendEnter(close);
+    WidgetTestSupport::sendEnter(close);
     QCOMPARE(shownColumn(close), 1);
     QCOMPARE(close->cursor().shape(), Qt::PointingHandCursor);
     QTest::mousePress(close, Qt::LeftButton);
     QCOMPARE(shownColumn(close), 2);
     QTest::mouseRelease(close, Qt::LeftButton);
     QCOMPARE(shownColumn(close), 1);
-    sendLeave(close);
+    WidgetTestSupport::sendLeave(close);
     QCOMPARE(shownColumn(close), 0);
     QCOMPARE(close->cursor().shape(), Qt::OpenHandCursor);
     // The fade is prepared but never started: the icons switch at once.
@@ -190,13 +178,13 @@ void TestTitleWidget::disabledButtonKeepsItsDisabledColumn()
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     button.setEnabled(false);
     QCOMPARE(shownColumn(&button), 3);
-    sendEnter(&button);
+    WidgetTestSupport::sendEnter(&button);
     QCOMPARE(shownColumn(&button), 3);
     QTest::mousePress(&button, Qt::LeftButton);
     QCOMPARE(shownColumn(&button), 3);
     QTest::mouseRelease(&button, Qt::LeftButton);
     QCOMPARE(shownColumn(&button), 3);
-    sendLeave(&button);
+    WidgetTestSupport::sendLeave(&button);
     QCOMPARE(shownColumn(&button), 3);
     button.setEnabled(true);
     QCOMPARE(shownColumn(&button), 0);
