@@ -79,7 +79,7 @@ void MTabBar::addTab(const QPixmap &icon, const QString &text)
     highlight->isHighlight = true;
     highlight->update();
     highlight->hide();
-    animation = new QPropertyAnimation(highlight, "geometry");
+    animation = new QPropertyAnimation(highlight, "geometry", this);  // owned by the bar, not leaked
     connect(animation, &QPropertyAnimation::finished, this, &MTabBar::animaFinished);
 }
 

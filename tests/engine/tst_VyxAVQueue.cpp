@@ -415,9 +415,12 @@ void TestVyxAVQueue::pipelineSendsInQueueOrder()
     });
     std::thread encoder([&] {
         while (!stop) {
+            // Read the flag before looking: a placeholder queued between an empty
+            // look and a later read of the flag would otherwise never be encoded.
+            const bool audioFinished = audioDone;
             VyxAVPacket *placeholder = queue->findUnencodedVideo();
             if (placeholder == nullptr) {
-                if (audioDone)
+                if (audioFinished)
                     break;
                 std::this_thread::yield();
                 continue;
