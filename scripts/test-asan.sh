@@ -9,7 +9,7 @@ export OSTRO_BUILD_DIR=${OSTRO_BUILD_DIR:-$ROOT/build-asan}
 bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/build.sh" -DOSTRO_SANITIZE=ON
 
-export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0"
 source "$ROOT/scripts/headless-session.sh"
 
 cd "$OSTRO_BUILD_DIR"

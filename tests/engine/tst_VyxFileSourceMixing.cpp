@@ -1,7 +1,6 @@
 #include "FlvAudioTestFile.h"
 #include "MOption.h"
 #include "MediaFixtures.h"
-#include "PcmTone.h"
 #include "ToneAnalysis.h"
 #include "VyxAVPacket.h"
 #include "VyxAVQueue.h"
@@ -130,7 +129,7 @@ void TestVyxFileSourceMixing::broadcastHoldsMicrophoneAndMediaTones()
     int mixedAt = 0;
     double mediaShare = 0.0;
     for (int at = 0; at + window <= pcm.size(); at += step) {
-        const double share = PcmTone::shareAt(pcm.mid(at, window), kSampleRate, kChannels, MediaFixtures::kToneHz);
+        const double share = ToneAnalysis::measure(pcm.mid(at, window), kSampleRate, kChannels, 0, MediaFixtures::kToneHz, 0.0).toneShare;
         if (share > mediaShare) {
             mediaShare = share;
             mixedAt = at;
@@ -138,7 +137,7 @@ void TestVyxFileSourceMixing::broadcastHoldsMicrophoneAndMediaTones()
     }
     const QByteArray mixed = pcm.mid(mixedAt, window);
     QVERIFY2(mediaShare > 0.3, qPrintable(QStringLiteral("440 Hz share %1").arg(mediaShare)));
-    const double microphoneShare = PcmTone::shareAt(mixed, kSampleRate, kChannels, kMicrophoneHz);
+    const double microphoneShare = ToneAnalysis::measure(mixed, kSampleRate, kChannels, 0, kMicrophoneHz, 0.0).toneShare;
     QVERIFY2(microphoneShare > 0.3, qPrintable(QStringLiteral("1 kHz share %1").arg(microphoneShare)));
     const ToneAnalysis::Tone mixedMicrophone =
         ToneAnalysis::measure(mixed, kSampleRate, kChannels, 0, kMicrophoneHz, 0.0);
@@ -149,7 +148,7 @@ void TestVyxFileSourceMixing::broadcastHoldsMicrophoneAndMediaTones()
              qPrintable(QString::number(mixedMicrophone.amplitude)));
 
     const QByteArray tail = pcm.mid(pcm.size() - bytesFor(kTailSkipSeconds + 0.4), bytesFor(0.4));
-    QVERIFY(PcmTone::shareAt(tail, kSampleRate, kChannels, MediaFixtures::kToneHz) < 0.02);
+    QVERIFY(ToneAnalysis::measure(tail, kSampleRate, kChannels, 0, MediaFixtures::kToneHz, 0.0).toneShare < 0.02);
     const ToneAnalysis::Tone alone = ToneAnalysis::measure(tail, kSampleRate, kChannels, 0, kMicrophoneHz, 0.0);
     qInfo("mixed window: 440 Hz share %.2f, 1 kHz share %.2f, level %.0f; microphone alone: level %.0f",
           mediaShare, microphoneShare, mixedMicrophone.amplitude, alone.amplitude);

@@ -1,6 +1,6 @@
 #include "CapturedLog.h"
 #include "MediaFixtures.h"
-#include "PcmTone.h"
+#include "ToneAnalysis.h"
 #include "VyxContext.h"
 #include "VyxLog.h"
 #include "VyxVLCPlayer.h"
@@ -294,12 +294,12 @@ void TestVyxVLCPlayer::pcmHasAskedRateAndChannels()
     QVERIFY2(pcm.size() >= wantedBytes, qPrintable(QStringLiteral("only %1 bytes").arg(pcm.size())));
 
     const QByteArray steady = pcm.mid(pcm.size() / 4);  // past the encoder's start-up
-    const double share = PcmTone::shareAt(steady, expectedRate, channels, MediaFixtures::kToneHz);
+    const double share = ToneAnalysis::measure(steady, expectedRate, channels, 0, MediaFixtures::kToneHz, 0.0).toneShare;
     QVERIFY2(share > 0.5, qPrintable(QStringLiteral("440 Hz share %1").arg(share)));
     const int otherChannels = channels == 1 ? 2 : 1;
-    QVERIFY(PcmTone::shareAt(steady, expectedRate, otherChannels, MediaFixtures::kToneHz) < 0.1);
+    QVERIFY(ToneAnalysis::measure(steady, expectedRate, otherChannels, 0, MediaFixtures::kToneHz, 0.0).toneShare < 0.1);
     const int otherRate = expectedRate == 48000 ? 44100 : 48000;
-    QVERIFY(PcmTone::shareAt(steady, otherRate, channels, MediaFixtures::kToneHz) < 0.1);
+    QVERIFY(ToneAnalysis::measure(steady, otherRate, channels, 0, MediaFixtures::kToneHz, 0.0).toneShare < 0.1);
 }
 
 // Nobody takes audio: after the whole clip (a second of stereo, 176400 bytes) at
@@ -326,7 +326,7 @@ void TestVyxVLCPlayer::audioOnlyFileGivesSoundWithoutPicture()
     player->stop();
     QCOMPARE(pcm.size(), 4096 * 10);
     QVERIFY(image.isNull());
-    QVERIFY(PcmTone::shareAt(pcm.mid(4096 * 2), 44100, 2, MediaFixtures::kToneHz) > 0.5);
+    QVERIFY(ToneAnalysis::measure(pcm.mid(4096 * 2), 44100, 2, 0, MediaFixtures::kToneHz, 0.0).toneShare > 0.5);
 }
 
 // libvlc decodes a second ahead; the player hands samples on only when they are
