@@ -8,6 +8,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${OSTRO_BUILD_DIR:-$ROOT/build}
 FILTER=${1:-}
 
+bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/build.sh"
 
 source "$ROOT/scripts/headless-session.sh"

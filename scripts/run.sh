@@ -10,6 +10,6 @@ bash "$ROOT/scripts/build.sh"
 if [ -x "$BUILD_DIR/bin/ostro" ]; then
   exec "$BUILD_DIR/bin/ostro" "$@"
 fi
-echo "Built the engine and its tests in $BUILD_DIR."
+echo "Built the engine, the widget kit and their tests in $BUILD_DIR."
 echo "The capturer's window is not part of this build yet, so there is no program to start;"
 echo "scripts/test.sh runs the engine's tests."
