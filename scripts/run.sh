@@ -12,4 +12,4 @@ if [ -x "$BUILD_DIR/bin/ostro" ]; then
 fi
 echo "Built the engine, the widget kit and their tests in $BUILD_DIR."
 echo "The capturer's window is not part of this build yet, so there is no program to start;"
-echo "scripts/test.sh runs the engine's tests."
+echo "scripts/test.sh runs the tests."
