@@ -108,7 +108,11 @@ int VyxRtmpClient::connect()
     return 1;
 }
 
-// Step 1: the TCP connection, with Nagle's algorithm kept on.
+// Step 1: the TCP connection, with Nagle's algorithm kept on. The socket is made
+// here rather than by the library, so that abort() can shut it down while the
+// connect still waits for a server that never answers (a stop must not wait for
+// the kernel to give up after minutes); then it is handed to the library with the
+// settings the library's own first step would give it, TCP_NODELAY left out.
 int VyxRtmpClient::connectSocket()
 {
     sockaddr_in address;
@@ -118,10 +122,21 @@ int VyxRtmpClient::connectSocket()
         VYX_ERROR("cannot resolve the RTMP server's host: %s", qPrintable(error));
         return 0;
     }
-    if (RTMP_Connect0(m_rtmp, reinterpret_cast<sockaddr *>(&address)) != 1)
+    const int socket = LinuxRtmpSocket::createTcp();
+    if (socket < 0)
         return 0;
-    keepAbortHandle(RTMP_Socket(m_rtmp));
-    LinuxRtmpSocket::clearNoDelay(RTMP_Socket(m_rtmp));
+    if (!keepAbortHandle(socket) || !LinuxRtmpSocket::connectTo(socket, address, &error)) {
+        if (!error.isEmpty())
+            VYX_ERROR("cannot connect to the RTMP server: %s", qPrintable(error));
+        LinuxRtmpSocket::closeDescriptor(socket);
+        return 0;
+    }
+    m_rtmp->m_sb.sb_socket = socket;
+    m_rtmp->m_sb.sb_timedout = 0;
+    m_rtmp->m_pausing = 0;
+    m_rtmp->m_fDuration = 0.0;
+    LinuxRtmpSocket::setReceiveTimeout(socket, m_rtmp->Link.timeout);
+    LinuxRtmpSocket::clearNoDelay(socket);   // Nagle's algorithm on from the first handshake byte
     m_rtmp->m_bSendCounter = 1;   // as the library's one-step connect sets it
     return 1;
 }
@@ -184,12 +199,13 @@ int VyxRtmpClient::sendPacket(const MString &body, int64_t dtsMs, uint8_t messag
     return result;
 }
 
-void VyxRtmpClient::keepAbortHandle(int socket)
+bool VyxRtmpClient::keepAbortHandle(int socket)
 {
     QMutexLocker locker(&m_abortLock);
+    if (m_aborted)   // stop came before the TCP connection was begun
+        return false;
     m_abortSocket = LinuxRtmpSocket::duplicate(socket);
-    if (m_aborted)   // stop came while the TCP connection was being made
-        LinuxRtmpSocket::shutdownBoth(m_abortSocket);
+    return true;
 }
 
 bool VyxRtmpClient::isAborted()

@@ -42,7 +42,7 @@ private:
     int connectSocket();
     int announceChunkSize();
     int sendConnectCommand();
-    void keepAbortHandle(int socket);
+    bool keepAbortHandle(int socket);   // false when already aborted
     void releaseSocketAfterAbort();
     bool isAborted();
 

@@ -1,6 +1,7 @@
 #include "LinuxRtmpSocket.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace LinuxRtmpSocket {
@@ -29,6 +31,28 @@ bool resolveIPv4(const QByteArray &host, unsigned short port, sockaddr_in *addre
     address->sin_port = htons(port);
     freeaddrinfo(found);
     return true;
+}
+
+int createTcp()
+{
+    return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+}
+
+bool connectTo(int socket, const sockaddr_in &address, QString *error)
+{
+    if (connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
+        return true;
+    if (error != nullptr)
+        *error = errorText(errno);
+    return false;
+}
+
+void setReceiveTimeout(int socket, int seconds)
+{
+    timeval timeout;
+    timeout.tv_sec = seconds;
+    timeout.tv_usec = 0;
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
 }
 
 bool clearNoDelay(int socket)

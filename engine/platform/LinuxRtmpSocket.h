@@ -12,6 +12,16 @@ namespace LinuxRtmpSocket {
 // Resolves host to an IPv4 address (the RTMP library connects over IPv4 only).
 bool resolveIPv4(const QByteArray &host, unsigned short port, sockaddr_in *address, QString *error);
 
+// A new TCP socket for IPv4, not yet connected; -1 on failure.
+int createTcp();
+
+// Connects socket, blocking until the server answers or refuses, or until another
+// thread shuts the socket down (which wakes a connect the server never answers).
+bool connectTo(int socket, const sockaddr_in &address, QString *error);
+
+// How long a receive may wait for the server before it fails.
+void setReceiveTimeout(int socket, int seconds);
+
 // Keeps Nagle's algorithm on: the library switches it off right after connecting.
 bool clearNoDelay(int socket);
 

@@ -11,6 +11,10 @@
 #include "VyxVideoPacket.h"
 
 #include <QTcpServer>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +38,7 @@ private slots:
     void resetMidStreamIsReportedAndRecordingClosed();
     void stopWhileSendIsBlockedReturnsAtOnce();
     void stopDuringHandshakeReportsNothing();
+    void stopDuringUnansweredTcpConnectReturnsAtOnce();
     void emptyUrlEndsQuietly();
 
     void busyLockSkipsTheTick();
@@ -361,6 +366,74 @@ void TestRtmpSendThread::stopDuringHandshakeReportsNothing()
     QTest::qWait(300);
     thread.stop();
     QVERIFY(thread.wait(kStopReturnsWithinMs + 1000));   // + the rest of one pause step
+    QTest::qWait(200);
+    QVERIFY(window.errors.isEmpty());
+}
+
+// A listening socket whose accept queue is full: the kernel drops further SYNs,
+// so a connect to it stays unanswered, as with a server behind a firewall that
+// drops packets. Closing it refuses the waiting connects at their next retry.
+class FullAcceptQueue
+{
+public:
+    ~FullAcceptQueue()
+    {
+        for (int fd : m_clients)
+            ::close(fd);
+        closeListener();
+    }
+    bool start()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return false;
+        m_port = ntohs(address.sin_port);
+        // Backlog 0 still queues one connection; two more make sure it is full.
+        for (int i = 0; i < 3; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+            m_clients << fd;
+        }
+        QTest::qWait(100);
+        return true;
+    }
+    void closeListener()
+    {
+        if (m_listener >= 0)
+            ::close(m_listener);
+        m_listener = -1;
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    QList<int> m_clients;
+};
+
+void TestRtmpSendThread::stopDuringUnansweredTcpConnectReturnsAtOnce()
+{
+    MainWindowStandIn window;
+    FullAcceptQueue server;
+    QVERIFY(server.start());
+    VyxRtmpSendThread thread;
+    thread.setUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(server.port()));
+    thread.startThread();
+    QTest::qWait(300);   // the connect now waits for an answer to its SYN
+    QVERIFY(!thread.isFinished());
+    thread.stop();
+    const bool stopped = thread.wait(kStopReturnsWithinMs + 1000);   // + the rest of one pause step
+    if (!stopped) {
+        server.closeListener();   // let the connect fail so the thread can end
+        thread.wait();
+    }
+    QVERIFY2(stopped, "stop waited for the TCP connect to time out");
     QTest::qWait(200);
     QVERIFY(window.errors.isEmpty());
 }
