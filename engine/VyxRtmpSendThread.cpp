@@ -82,8 +82,13 @@ void VyxRtmpSendThread::createMuxer()
 void VyxRtmpSendThread::closeMuxer()
 {
     QMutexLocker locker(&m_connectionLock);
-    if (m_muxer != nullptr)
-        m_muxer->close();
+    if (m_muxer == nullptr)
+        return;
+    // After a stop the goodbye messages are not worth a send under this lock: on a
+    // stalled network it could block, and stop() waits for the lock.
+    if (isStopRequested())
+        m_muxer->abort();
+    m_muxer->close();
 }
 
 void VyxRtmpSendThread::deleteMuxer()
@@ -308,8 +313,11 @@ void VyxRtmpSendThread::record(const MString &body, int64_t dtsMs, uint8_t tagTy
     if (m_noRecord || m_recordingFile == nullptr)
         return;
     const MStream tag = VyxFlvTagWriter::tag(tagType, dtsMs, body);
+    const qint64 endOfLastTag = m_recordingFile->pos();
     if (m_recordingFile->write(tag.data(), tag.size()) != tag.size() || !m_recordingFile->flush()) {
         VYX_ERROR("write flv tag error, disable record.");
+        // Cut a partly written tag off, so the file ends on a whole tag and stays valid.
+        m_recordingFile->resize(endOfLastTag);
         delete m_recordingFile;   // closes it
         m_recordingFile = nullptr;
         m_noRecord = true;
