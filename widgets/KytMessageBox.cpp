@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLayout>
+#include <QPushButton>
 
 namespace {
 // Room around the icon, text and buttons: the box's own margins suit a window
@@ -74,6 +75,21 @@ int KytMessageBox::noIcon(QWidget *, const QString &title, const QString &text,
     return showMessageBox(QMessageBox::NoIcon, title, text, buttons, defaultButton);
 }
 
+void KytMessageBox::keepOnlyTheDefaultButton()
+{
+    // The box is no window of its own, so the dialog's show makes the first
+    // auto-default button after the box's default one a second default: both
+    // would look like the answer Enter gives. Only the asked-for one stays.
+    QPushButton *wanted = box->defaultButton();
+    if (wanted == nullptr)
+        return;
+    for (QAbstractButton *each : box->buttons()) {
+        QPushButton *button = qobject_cast<QPushButton *>(each);
+        if (button != nullptr && button != wanted)
+            button->setDefault(false);
+    }
+}
+
 void KytMessageBox::fitToBox()
 {
     // The title bar's own height, not a guess: a taller bar would otherwise push
@@ -93,6 +109,8 @@ bool KytMessageBox::eventFilter(QObject *watched, QEvent *event)
             // when its icon or texts change, so only now are the margins final).
             if (box->layout() != nullptr)
                 box->layout()->setContentsMargins(kBoxMarginX, kBoxMarginTop, kBoxMarginX, kBoxMarginBottom);
+            // Queued: the dialog picks its extra default after its children are shown.
+            QMetaObject::invokeMethod(this, [this] { keepOnlyTheDefaultButton(); }, Qt::QueuedConnection);
             break;
         case QEvent::Resize:
             fitToBox();

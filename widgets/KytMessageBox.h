@@ -43,6 +43,7 @@ protected:
 
 private:
     void fitToBox();
+    void keepOnlyTheDefaultButton();
 
     QMessageBox *box;
 };

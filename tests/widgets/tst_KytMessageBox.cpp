@@ -76,6 +76,8 @@ private slots:
     void answeredFromTimer_data();
     void answeredFromTimer();
     void closingWithoutAnswerGivesZero();
+    void enterAnswersTheDefaultButton_data();
+    void enterAnswersTheDefaultButton();
     void staticsSetTheIcon_data();
     void staticsSetTheIcon();
     void parentIsNotUsed();
@@ -127,6 +129,48 @@ void TestKytMessageBox::closingWithoutAnswerGivesZero()
     const int result = KytMessageBox::critical(nullptr, "Title", "Text", QMessageBox::Ok | QMessageBox::Cancel);
     QVERIFY(driver.acted);
     QCOMPARE(result, 0);
+}
+
+void TestKytMessageBox::enterAnswersTheDefaultButton_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("No of Yes/No") << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No)
+                                  << int(QMessageBox::No);
+    QTest::newRow("Cancel of Ok/Cancel") << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Cancel)
+                                         << int(QMessageBox::Cancel);
+    QTest::newRow("Yes of Yes/No") << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Yes)
+                                   << int(QMessageBox::Yes);
+    QTest::newRow("no default: the first") << int(QMessageBox::Ok | QMessageBox::No) << int(QMessageBox::NoButton)
+                                           << int(QMessageBox::Ok);
+}
+
+// A box asked with a default button answers Enter with that button, and shows
+// only that one as the default.
+void TestKytMessageBox::enterAnswersTheDefaultButton()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(int, expected);
+    QStringList shownAsDefault;
+    ModalDriver driver([&](KytMessageBox *box) {
+        box->activateWindow();
+        if (!QTest::qWaitForWindowActive(box))
+            return;
+        for (QAbstractButton *button : box->messageBox()->buttons()) {
+            auto *push = qobject_cast<QPushButton *>(button);
+            if (push != nullptr && push->isDefault())
+                shownAsDefault << push->text();
+        }
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : box, Qt::Key_Return);
+    });
+    const int result = KytMessageBox::question(nullptr, "Title", "Text", QMessageBox::StandardButtons(buttons),
+                                               QMessageBox::StandardButton(defaultButton));
+    QVERIFY(driver.acted);
+    QCOMPARE(result, expected);
+    QCOMPARE(shownAsDefault.size(), 1);
 }
 
 void TestKytMessageBox::staticsSetTheIcon_data()
