@@ -344,7 +344,7 @@ void TestVyxLog::globalLoggerAndMacros()
     VYX_INFO("%s", "below the default minimum");
     log->setConsoleStream(stdout);
 
-    const QByteArray expected = "[error][tests/engine/tst_VyxLog.cpp][" + QByteArray::number(line)
+    const QByteArray expected = "[error][tests/engine/base/tst_VyxLog.cpp][" + QByteArray::number(line)
                                 + "][globalLoggerAndMacros]100% %s %n\r\n";
     QCOMPARE(console.text().mid(kTimePrefixBytes), expected);
 }
