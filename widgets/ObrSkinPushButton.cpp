@@ -35,7 +35,10 @@ void ObrSkinPushButton::setPicture(const QString &fileName, const QPixmap &pictu
 {
     m_fileName = fileName;
     m_picture = picture;
-    m_thumbnail = picture.scaled(thumbnailSize, thumbnailSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // A picture that did not load leaves an empty thumbnail.
+    m_thumbnail = picture.isNull() ? QPixmap()
+                                   : picture.scaled(thumbnailSize, thumbnailSize, Qt::IgnoreAspectRatio,
+                                                    Qt::FastTransformation);
     m_colour = colour;
     m_colourKnown = colourKnown;
     setFixedSize(thumbnailSize, thumbnailSize);
