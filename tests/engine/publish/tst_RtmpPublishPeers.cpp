@@ -27,6 +27,7 @@ private slots:
     void cleanup();
     void nginxRecordsWhatWePublish();
     void ffmpegAcceptsTheSameStream();
+    void refusedPublishLeavesNoRecording();
 };
 
 namespace {
@@ -60,7 +61,7 @@ bool publishFixture(const QString &url, MainWindowStandIn *window)
     QTest::qWait(500);   // loopback delivers in far less; the peer reads it all
     thread.stop();
     thread.wait();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();   // delivers an error the thread may have posted
     return allSent && window->errors.isEmpty();
 }
 
@@ -189,6 +190,28 @@ void TestRtmpPublishPeers::ffmpegAcceptsTheSameStream()
     const QStringList ourFiles = flvFilesIn(dir.path() + QStringLiteral("/ours"));
     QCOMPARE(ourFiles.size(), 1);
     QVERIFY2(FlvChecks::fullCheck(ourFiles.first(), {"h264", "aac"}, kMinimumSeconds, &why), qPrintable(why));
+}
+
+// A server that ends the connection on the publish command: the user is told,
+// and neither a recording without tags nor any other file is left behind.
+void TestRtmpPublishPeers::refusedPublishLeavesNoRecording()
+{
+    NginxRtmpServer::Options options;
+    options.denyPublish = true;
+    NginxRtmpServer nginx(options);
+    if (!nginx.start())
+        QFAIL(qPrintable(nginx.error()));
+    QTemporaryDir ourDir;
+    PublishTestSetup::setRecording(true, ourDir.path());
+    MainWindowStandIn window;
+    for (const VyxAVPacket *packet : g_media->packets)
+        VyxAVQueue::instance()->enqueue(FlvFixture::copyPacket(packet));
+    VyxRtmpSendThread thread;
+    thread.setUrl(nginx.rtmpUrl(QStringLiteral("lecture-key")));
+    thread.startThread();
+    QVERIFY(thread.wait(kPublishTimeoutMs));
+    QTRY_COMPARE(window.errors, QStringList({QStringLiteral("translate data error.")}));
+    QCOMPARE(QDir(ourDir.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestRtmpPublishPeers)
