@@ -135,8 +135,8 @@ void VyxRtmpSendThread::run()
         const int serviceResult = service(m_muxer);
         closeMuxer();
         if (serviceResult != Success) {
-            // The client has logged the cause; this line only says what it ended.
-            VYX_TRACE("publishing ended by a failed send, ret = %d", serviceResult);
+            // The client has logged the cause (or the stop that made the send fail).
+            VYX_TRACE("publishing ended, ret = %d", serviceResult);
             result = serviceResult;
             break;
         }

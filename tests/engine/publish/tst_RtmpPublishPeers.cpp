@@ -1,5 +1,6 @@
 #include "FlvChecks.h"
 #include "FlvFixture.h"
+#include "LoopbackTcp.h"
 #include "MainWindowStandIn.h"
 #include "NginxRtmpServer.h"
 #include "PublishTestSetup.h"
@@ -63,20 +64,6 @@ bool publishFixture(const QString &url, MainWindowStandIn *window)
     thread.wait();
     QCoreApplication::processEvents();   // delivers an error the thread may have posted
     return allSent && window->errors.isEmpty();
-}
-
-bool listensOn(quint16 port)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray wanted = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields[1] == wanted && fields[3] == "0A")   // 0A: LISTEN
-            return true;
-    }
-    return false;
 }
 
 // Our recording opens with the metadata and both sequence headers at time 0.
@@ -176,7 +163,7 @@ void TestRtmpPublishPeers::ffmpegAcceptsTheSameStream()
         QStringLiteral("-listen"), QStringLiteral("1"), QStringLiteral("-i"),
         QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(port), QStringLiteral("-c"), QStringLiteral("copy"), received});
     QVERIFY(ffmpeg.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(listensOn(port), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(LoopbackTcp::listensOn(port), 10000);
     MainWindowStandIn window;
     const bool published = publishFixture(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(port), &window);
     if (ffmpeg.state() != QProcess::NotRunning && !ffmpeg.waitForFinished(kPeerEndTimeoutMs)) {

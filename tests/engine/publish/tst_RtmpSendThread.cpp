@@ -2,6 +2,7 @@
 #include "CapturedStderr.h"
 #include "FlvChecks.h"
 #include "FlvFixture.h"
+#include "LoopbackTcp.h"
 #include "MainWindowStandIn.h"
 #include "PublishTestSetup.h"
 #include "TestEnvironment.h"
@@ -128,21 +129,42 @@ bool waitForBlockedSend(const QSignalSpy &statusSpy, int timeoutMs)
     return false;
 }
 
-// True while a TCP connect of this process to the port waits for the server's
-// answer (state SYN_SENT in the kernel's table).
-bool connectPendingTo(quint16 port)
+// A publishing thread, recording on, that sends to a server which has stopped
+// reading, with far more queued than the buffers between them hold.
+class StalledPublish
 {
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray wanted = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields[2] == wanted && fields[3] == "02")   // 02: SYN_SENT
-            return true;
+public:
+    TinyRtmpServer server{TinyRtmpServer::Mode::StopReadingAfterPublish};
+    QTemporaryDir recordDir;
+    VyxRtmpSendThread thread;
+    QSignalSpy statusSpy{&thread, &VyxRtmpSendThread::status};
+
+    // Starts publishing and returns once the send blocks (false if it never
+    // does); stallClock, when given, starts as the server stops reading.
+    bool startUntilBlocked(QElapsedTimer *stallClock)
+    {
+        if (!server.start())
+            return false;
+        PublishTestSetup::setRecording(true, recordDir.path());
+        enqueueMoreThanTheBuffersHold();
+        thread.setUrl(server.url());
+        thread.startThread();
+        QElapsedTimer clock;
+        clock.start();
+        while (!server.stoppedReading() && clock.elapsed() < kThreadEndMs)
+            QTest::qWait(10);
+        if (stallClock != nullptr)
+            stallClock->start();
+        return server.stoppedReading() && waitForBlockedSend(statusSpy, kThreadEndMs);
     }
-    return false;
-}
+
+    // One recording, ending on a whole tag.
+    bool recordingIsWhole() const
+    {
+        const QStringList files = filesIn(recordDir.path());
+        return files.size() == 1 && FlvChecks::parse(files.first(), nullptr, nullptr);
+    }
+};
 
 int countOf(const QByteArray &text, const char *what)
 {
@@ -395,19 +417,11 @@ void TestRtmpSendThread::stalledServerIsReportedWhileStatusTicks()
 {
     MainWindowStandIn window;
     CapturedLog log(VyxLog::Error);
-    TinyRtmpServer server(TinyRtmpServer::Mode::StopReadingAfterPublish);
-    QVERIFY(server.start());
-    QTemporaryDir recordDir;
-    PublishTestSetup::setRecording(true, recordDir.path());
-    enqueueMoreThanTheBuffersHold();
-    VyxRtmpSendThread thread;
-    QSignalSpy statusSpy(&thread, &VyxRtmpSendThread::status);
-    thread.setUrl(server.url());
-    thread.startThread();
-    QTRY_VERIFY_WITH_TIMEOUT(server.stoppedReading(), kThreadEndMs);
+    StalledPublish publish;
     QElapsedTimer sinceStall;
-    sinceStall.start();
-    QVERIFY2(waitForBlockedSend(statusSpy, kThreadEndMs), "the sender never blocked");
+    QVERIFY2(publish.startUntilBlocked(&sinceStall), "the sender never blocked");
+    VyxRtmpSendThread &thread = publish.thread;
+    const QSignalSpy &statusSpy = publish.statusSpy;
     const int ticksAtBlock = statusSpy.count();
     const int videoRateAtBlock = statusSpy.last().at(1).toInt();
 
@@ -422,35 +436,21 @@ void TestRtmpSendThread::stalledServerIsReportedWhileStatusTicks()
     const QByteArray logged = log.text();
     QCOMPARE(countOf(logged, "RTMP send failed"), 1);
     QVERIFY2(logged.contains("took no data for 15 s"), logged.constData());
-    const QStringList files = filesIn(recordDir.path());
-    QCOMPARE(files.size(), 1);
-    QString why;
-    QVERIFY2(FlvChecks::parse(files.first(), nullptr, &why), qPrintable(why));
+    QVERIFY(publish.recordingIsWhole());
 }
 
 void TestRtmpSendThread::stopWhileSendIsBlockedReturnsAtOnce()
 {
     MainWindowStandIn window;
-    TinyRtmpServer server(TinyRtmpServer::Mode::StopReadingAfterPublish);
-    QVERIFY(server.start());
-    QTemporaryDir recordDir;
-    PublishTestSetup::setRecording(true, recordDir.path());
-    enqueueMoreThanTheBuffersHold();
-    VyxRtmpSendThread thread;
-    QSignalSpy statusSpy(&thread, &VyxRtmpSendThread::status);
-    thread.setUrl(server.url());
-    thread.startThread();
-    QTRY_VERIFY_WITH_TIMEOUT(server.stoppedReading(), kThreadEndMs);
-    QVERIFY2(waitForBlockedSend(statusSpy, kThreadEndMs), "the sender never blocked");
+    StalledPublish publish;
+    QVERIFY2(publish.startUntilBlocked(nullptr), "the sender never blocked");
+    VyxRtmpSendThread &thread = publish.thread;
     QVERIFY(!thread.isFinished());
     thread.stop();
     QVERIFY2(thread.wait(kStopReturnsWithinMs), "stop did not wake the blocked send");
     QCoreApplication::processEvents();
     QVERIFY(window.errors.isEmpty());
-    const QStringList files = filesIn(recordDir.path());
-    QCOMPARE(files.size(), 1);
-    QString why;
-    QVERIFY2(FlvChecks::parse(files.first(), nullptr, &why), qPrintable(why));   // closed after whole tags
+    QVERIFY(publish.recordingIsWhole());   // closed after whole tags
 }
 
 void TestRtmpSendThread::stopDuringHandshakeReportsNothing()
@@ -525,7 +525,7 @@ void TestRtmpSendThread::stopDuringUnansweredTcpConnectReturnsAtOnce()
     VyxRtmpSendThread thread;
     thread.setUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(server.port()));
     thread.startThread();
-    QTRY_VERIFY_WITH_TIMEOUT(connectPendingTo(server.port()), kThreadEndMs);
+    QTRY_VERIFY_WITH_TIMEOUT(LoopbackTcp::connectPendingTo(server.port()), kThreadEndMs);
     QVERIFY(!thread.isFinished());
     thread.stop();
     const bool stopped = thread.wait(kStopReturnsWithinMs + 1000);   // + the rest of one pause step
@@ -580,7 +580,7 @@ void TestRtmpSendThread::deletingARunningThreadStopsAndWaits()
     clock.start();
     delete thread;
     QVERIFY(clock.elapsed() < kStopReturnsWithinMs + 1000);   // + the rest of one pause step
-    QVERIFY(server.waitForConnectionEnd(kThreadEndMs));
+    QVERIFY(LoopbackTcp::ownSocketsConnectedTo(server.port()).isEmpty());   // the connection released
     QCoreApplication::processEvents();
     QVERIFY(window.errors.isEmpty());
 }
