@@ -7,6 +7,7 @@
 #include "DemoWebService.h"
 #include "KytMessageBox.h"
 #include "MProgramDir.h"
+#include "TitleWidget.h"
 #include "TestEnvironment.h"
 #include "WebApiSettings.h"
 
@@ -118,7 +119,8 @@ private:
             ok = plain->button(QMessageBox::Ok);
         if (ok != nullptr) {
             texts << modalMessageText(modal);
-            titles << modal->windowTitle();
+            auto *kit = qobject_cast<KytMessageBox *>(modal);
+            titles << (kit != nullptr ? kit->titleBar()->title() : modal->windowTitle());
             m_current = nullptr;
             QTest::mouseClick(ok, Qt::LeftButton);
         } else if (m_clock.elapsed() > kModalTimeoutMs) {
