@@ -73,6 +73,14 @@ const int kStateIconDisabled = 3;
 
 // Where a new source lands in the editor of the scene shown.
 const QRect kNewSourceRect(0, 0, 640, 480);
+// The frame interval when the frame rate setting is missing or below 1 (25 fps).
+const int kDefaultFrameIntervalMs = 40;
+
+int frameIntervalMs()
+{
+    const int fps = MOption::instance()->getOption("fps", "encoder").toInt();
+    return fps < 1 ? kDefaultFrameIntervalMs : 1000 / fps;
+}
 
 QPixmap image(const char *name)
 {
@@ -428,7 +436,11 @@ void VyxMainWindow::onAddWindowGrab()
 
 void VyxMainWindow::onDesktopSelected(QRect rect)
 {
-    Q_UNUSED(rect);
+    auto *source = new VyxWindowsCaptureSource(this);
+    source->setCaptureRect(0, rect.x(), rect.y(), rect.width(), rect.height());
+    source->setCaptureInterval(frameIntervalMs());
+    source->startThread();
+    addToShownScene(source);
 }
 
 void VyxMainWindow::onDesktopGrabDestroy()

@@ -13,6 +13,7 @@ class NcFramelessHelper;
 class QLabel;
 class VyxMainWindowForm;
 class VyxSceneWidget;
+class VyxSourceAbstract;
 
 // The capturer's main window: a frameless themed window with the kit's title bar,
 // the scene page, the row of add-source and publishing buttons, a status line with
@@ -74,7 +75,7 @@ private:
     // Hides the window to the tray when the user asked for that and a tray exists;
     // minimises it otherwise, so it can always come back.
     void minimiseOrHideToTray();
-    void addToShownScene(class VyxSourceAbstract *source);
+    void addToShownScene(VyxSourceAbstract *source);
     static QString formatBytes(qint64 bytes);
 
     std::unique_ptr<VyxMainWindowForm> form;
