@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTranslator>
 
 #include <memory>
 
@@ -81,6 +82,8 @@ private slots:
     void cancelledPictureAddsNothing();
     void addTextSourceGoesToTheShownScene();
     void trayClickTogglesTheWindow();
+    void chineseCataloguesTranslateTheWindow_data();
+    void chineseCataloguesTranslateTheWindow();
 
 private:
     std::unique_ptr<VyxMainWindow> window;
@@ -394,6 +397,31 @@ void TestVyxMainWindow::trayClickTogglesTheWindow()
     });
     emit window->trayIcon()->activated(QSystemTrayIcon::Context);
     QCOMPARE(texts, (QStringList{"show", "hide", "quit"}));
+}
+
+void TestVyxMainWindow::chineseCataloguesTranslateTheWindow_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("cameraTip");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("simplified") << "zh.qm" << QString::fromUtf8("\xe6\xb7\xbb\xe5\x8a\xa0\xe6\x91\x84\xe5\x83\x8f\xe5\xa4\xb4")
+                                << QString::fromUtf8("  \xe7\x89\x88\xe6\x9c\xac\xef\xbc\x9a" "1.0.0  ");
+    QTest::newRow("traditional") << "tw.qm" << QString::fromUtf8("\xe6\x96\xb0\xe5\xa2\x9e\xe6\x94\x9d\xe5\xbd\xb1\xe6\xa9\x9f")
+                                 << QString::fromUtf8("  \xe7\x89\x88\xe6\x9c\xac\xef\xbc\x9a" "1.0.0  ");
+}
+
+void TestVyxMainWindow::chineseCataloguesTranslateTheWindow()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, cameraTip);
+    QFETCH(QString, version);
+    QTranslator translator;
+    QVERIFY(translator.load(TestEnvironment::binDir() + "/locale/" + catalogue));
+    QCoreApplication::installTranslator(&translator);
+    window = std::make_unique<VyxMainWindow>();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(window->findChild<QToolButton *>("addCameraBtn")->toolTip(), cameraTip);
+    QCOMPARE(window->findChild<QLabel *>("versionLabel")->text(), version);
 }
 
 OSTRO_WIDGET_TEST_MAIN(TestVyxMainWindow)
