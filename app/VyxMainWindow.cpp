@@ -3,36 +3,23 @@
 #include "BlurBehindWindow.h"
 #include "KytMessageBox.h"
 #include "MOption.h"
+#include "MSkinChangerWidget.h"
 #include "MTabBar.h"
 #include "MToolButton.h"
 #include "NcFramelessHelper.h"
 #include "TitleWidget.h"
+#include "VyxAboutDialog.h"
 #include "VyxImageProcess.h"
 #include "VyxMainWindowForm.h"
 #include "VyxMainWindowHolder.h"
 #include "VyxPictureSource.h"
 #include "VyxPublishPause.h"
 #include "VyxSceneWidget.h"
+#include "VyxSetting.h"
+#include "VyxSettingDialog.h"
 #include "VyxFileSource.h"
 #include "VyxTextSource.h"
 #include "VyxWindowsCaptureSource.h"
-
-#if __has_include("VyxSettingDialog.h")
-#include "VyxSettingDialog.h"
-#define OSTRO_HAS_SETTING_DIALOG 1
-#endif
-#if __has_include("VyxAboutDialog.h")
-#include "VyxAboutDialog.h"
-#define OSTRO_HAS_ABOUT_DIALOG 1
-#endif
-#if __has_include("VyxSetting.h")
-#include "VyxSetting.h"
-#define OSTRO_HAS_SETTING_PAGE 1
-#endif
-#if __has_include("MSkinChangerWidget.h")
-#include "MSkinChangerWidget.h"
-#define OSTRO_HAS_SKIN_CHANGER 1
-#endif
 
 #include <QApplication>
 #include <QCursor>
@@ -123,9 +110,7 @@ VyxMainWindow::VyxMainWindow(QWidget *parent)
 
     sceneWidget = new VyxSceneWidget(this);
     addPage(sceneWidget, image("vyx_live.png"), tr("live"));
-#ifdef OSTRO_HAS_SETTING_PAGE
     addPage(new VyxSetting(this), image("vyx_setting.png"), tr("Settings"));
-#endif
     form->TabBar->hide();
 
     enableBlurBehindWindow(this);
@@ -140,6 +125,11 @@ VyxMainWindow::~VyxMainWindow()
     if (mainWindowObject() == this)
         setMainWindowObject(nullptr);
     form.reset();
+}
+
+MSkinChangerWidget *VyxMainWindow::skinChanger() const
+{
+    return skinWindow.data();
 }
 
 void VyxMainWindow::setSprites()
@@ -290,12 +280,8 @@ void VyxMainWindow::onClose()
 
 void VyxMainWindow::onSkin()
 {
-#ifdef OSTRO_HAS_SKIN_CHANGER
     if (skinWindow.isNull())
         skinWindow = new MSkinChangerWidget(nullptr);
-#endif
-    if (skinWindow.isNull())
-        return;
     if (skinWindow->isHidden())
         skinWindow->show();
     skinWindow->raise();
@@ -315,18 +301,14 @@ void VyxMainWindow::onMenu()
 
 void VyxMainWindow::onAbout()
 {
-#ifdef OSTRO_HAS_ABOUT_DIALOG
     VyxAboutDialog dialog(nullptr);
     dialog.exec();
-#endif
 }
 
 void VyxMainWindow::onSettins()
 {
-#ifdef OSTRO_HAS_SETTING_DIALOG
     VyxSettingDialog dialog(nullptr);
     dialog.exec();
-#endif
 }
 
 void VyxMainWindow::onShow()

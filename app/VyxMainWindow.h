@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class MSkinChangerWidget;
 class NcFramelessHelper;
 class QLabel;
 class VyxMainWindowForm;
@@ -30,6 +31,7 @@ public:
 
     QSystemTrayIcon *trayIcon() const { return tray; }
     VyxSceneWidget *scenePage() const { return sceneWidget; }
+    MSkinChangerWidget *skinChanger() const;
 
     // The window size for an output resolution; invalid when the window keeps its
     // form's size and stays resizable.
@@ -81,7 +83,7 @@ private:
     std::unique_ptr<VyxMainWindowForm> form;
     QSystemTrayIcon *tray = nullptr;
     std::unique_ptr<NcFramelessHelper> framelessHelper;
-    QPointer<QWidget> skinWindow;  // no parent; made on first use and kept
+    QPointer<MSkinChangerWidget> skinWindow;  // no parent; made on first use and kept
     QLabel *statusLabel = nullptr;
     VyxSceneWidget *sceneWidget = nullptr;
 };

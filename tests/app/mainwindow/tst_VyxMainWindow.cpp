@@ -8,6 +8,7 @@
 
 #include "KytMessageBox.h"
 #include "MTabBar.h"
+#include "MSkinChangerWidget.h"
 #include "MTabBarPushButton.h"
 #include "MToolButton.h"
 #include "TitleWidget.h"
@@ -74,6 +75,9 @@ private slots:
     void closeButtonQuitsAndDestructionStops();
     void closingAMessageBoxDoesNotQuit();
     void menuOffersSettingsAboutQuit();
+    void menuOpensSettingsAndAbout_data();
+    void menuOpensSettingsAndAbout();
+    void skinButtonKeepsOneChanger();
     void statusLineShowsVersionAndRates_data();
     void statusLineShowsVersionAndRates();
     void tabBarSwitchesPages();
@@ -251,6 +255,57 @@ void TestVyxMainWindow::menuOffersSettingsAboutQuit()
     });
     QAbstractButton *menuButton = titleButton(window.get(), TitleMenuButton);
     QVERIFY(quitsWithin([menuButton]() { QTest::mouseClick(menuButton, Qt::LeftButton); }, kModalTimeoutMs));
+}
+
+void TestVyxMainWindow::menuOpensSettingsAndAbout_data()
+{
+    QTest::addColumn<int>("actionIndex");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::newRow("&Settings") << 0 << "VyxSettingDialog";
+    QTest::newRow("&About") << 1 << "VyxAboutDialog";
+}
+
+void TestVyxMainWindow::menuOpensSettingsAndAbout()
+{
+    QFETCH(int, actionIndex);
+    QFETCH(QString, dialogClass);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QString shownClass;
+    bool hadParent = true;
+    answerNextModal([&](QWidget *menuWidget) {
+        answerNextModal([&](QWidget *dialog) {
+            shownClass = dialog->metaObject()->className();
+            hadParent = dialog->parentWidget() != nullptr;
+            QMetaObject::invokeMethod(dialog, "reject");
+        });
+        auto *menu = qobject_cast<QMenu *>(menuWidget);
+        menu->setActiveAction(menu->actions().at(actionIndex));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(titleButton(window.get(), TitleMenuButton), Qt::LeftButton);
+    QCOMPARE(shownClass, dialogClass);
+    QVERIFY(!hadParent);
+}
+
+void TestVyxMainWindow::skinButtonKeepsOneChanger()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->skinChanger() == nullptr);
+    QTest::mouseClick(titleButton(window.get(), TitleSkinButton), Qt::LeftButton);
+    QPointer<MSkinChangerWidget> changer = window->skinChanger();
+    QVERIFY(!changer.isNull());
+    QVERIFY(changer->isVisible());
+    QVERIFY(changer->parentWidget() == nullptr);
+    changer->hide();
+    QTest::mouseClick(titleButton(window.get(), TitleSkinButton), Qt::LeftButton);
+    QCOMPARE(window->skinChanger(), changer.data());
+    QVERIFY(changer->isVisible());
+    // Having no parent, it outlives the main window; the program ends with it.
+    window.reset();
+    QVERIFY(!changer.isNull());
+    delete changer.data();
 }
 
 void TestVyxMainWindow::statusLineShowsVersionAndRates_data()
