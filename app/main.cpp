@@ -16,8 +16,8 @@
 
 // The service client and the main window come from their own libraries; until they
 // are part of the build the program stops at an empty event loop.
-#if __has_include("VyxWebApi.h")
-#include "VyxWebApi.h"
+#if __has_include("WebApi.h")
+#include "WebApi.h"
 #define OSTRO_HAS_WEB_API 1
 #endif
 #if __has_include("VyxLoginDialog.h")
