@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 
@@ -42,6 +43,8 @@ private slots:
     void cancelledFileChoosersAddNothing();
     void captureIntervals_data();
     void captureIntervals();
+    void chineseCatalogues_data();
+    void chineseCatalogues();
 };
 
 namespace {
@@ -71,6 +74,14 @@ void answerWhenShown(std::function<void(T *)> answer)
     });
 }
 
+QString titleText(MCustomDialog *dialog)
+{
+    QStringList texts;
+    for (QLabel *label : dialog->titleBar()->findChildren<QLabel *>())
+        texts << label->text();
+    return texts.join(QString());
+}
+
 QPushButton *button(QWidget *dialog, const char *name)
 {
     return dialog->findChild<QPushButton *>(QLatin1String(name));
@@ -97,10 +108,7 @@ void tst_SelectorDialogs::cameraDialogShowsTheForm()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     QCOMPARE(dialog.size(), QSize(320, 120));
-    bool titleShown = false;
-    for (QLabel *label : dialog.titleBar()->findChildren<QLabel *>())
-        titleShown = titleShown || label->text() == QLatin1String("add camera");
-    QVERIFY(titleShown);
+    QCOMPARE(titleText(&dialog), QStringLiteral("add camera"));
     QCOMPARE(dialog.findChild<QLabel *>("label")->text(), QStringLiteral("Camera:"));
     QCOMPARE(button(&dialog, "okBtn")->text(), QStringLiteral("OK"));
     QCOMPARE(button(&dialog, "cancelBtn")->text(), QStringLiteral("Cancel"));
@@ -282,6 +290,35 @@ void tst_SelectorDialogs::captureIntervals()
         MOption::instance()->setOption(fps, QStringLiteral("fps"), QStringLiteral("encoder"));
     QTEST(VyxAddSource::frameIntervalMs(), "frameMs");
     QTEST(VyxAddSource::cameraIntervalMs(), "cameraMs");
+}
+
+// The delivered catalogues translate the dialogs; screenshots for the eye.
+void tst_SelectorDialogs::chineseCatalogues_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("cameraTitle");
+    QTest::addColumn<QString>("addressLabel");
+    QTest::newRow("Simplified") << "zh.qm" << QString::fromUtf8("添加摄像头") << QString::fromUtf8("网络地址：");
+    QTest::newRow("Traditional") << "tw.qm" << QString::fromUtf8("添加攝像頭") << QString::fromUtf8("網絡地址：");
+}
+
+void tst_SelectorDialogs::chineseCatalogues()
+{
+    QFETCH(QString, catalogue);
+    QTranslator translator;
+    QVERIFY(translator.load(TestEnvironment::binDir() + "/locale/" + catalogue));
+    QApplication::installTranslator(&translator);
+    VyxCameraSelectorDialog camera;
+    VyxMediaSelectorDialog address;
+    QApplication::removeTranslator(&translator);
+
+    QTEST(titleText(&camera), "cameraTitle");
+    QTEST(address.findChild<QLabel *>("label")->text(), "addressLabel");
+    camera.show();
+    address.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&address));
+    camera.grab().save(QStringLiteral("camera_dialog_%1.png").arg(catalogue.left(2)));
+    address.grab().save(QStringLiteral("address_dialog_%1.png").arg(catalogue.left(2)));
 }
 
 OSTRO_WIDGET_TEST_MAIN(tst_SelectorDialogs)
