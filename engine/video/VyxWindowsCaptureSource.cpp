@@ -1,6 +1,8 @@
 #include "VyxWindowsCaptureSource.h"
 
+#include "VyxImageProcessThread.h"
 #include "VyxLog.h"
+#include "VyxStreamClock.h"
 #include "X11CursorImage.h"
 #include "X11ScreenGrabber.h"
 
@@ -93,9 +95,12 @@ void VyxWindowsCaptureSource::run()
                 windowId = m_windowId;
             }
             const QRect desktopRect = rect.translated(grabber.windowOrigin(windowId));
+            const int64_t grabUs = steadyNowUs();  // the screen as it is now
             QImage image = grabber.grab(desktopRect);
-            if (!image.isNull())
+            if (!image.isNull()) {
                 drawCursor(image, desktopRect, screenSize, cursor);
+                VyxImageProcessThread::stampCaptureTime(image, grabUs);
+            }
             QMutexLocker locker(&m_imageLock);
             m_latestImage = image;
         }
