@@ -23,11 +23,12 @@ namespace {
 // delivers one frame every 23-93 ms, so 20 ms keeps the added latency below a frame.
 const unsigned long kPollSleepMs = 20;
 const int kBytesPerSample = 2;  // signed 16-bit PCM
-// Samples by which each codec delays its input between our encoder's input and a
-// decoder's output, measured with the project's encoders decoded by ffmpeg: FAAC's
-// held-back frames carry their own priming away (none is heard), LAME's encoder
-// delay and the MP3 decoder's own add up to about 25 ms.
-const int kAacDelayFrames = 0;
+// Samples by which each codec delays its input on the far end's time line (a
+// decoder places its output by the packets' time stamps), measured with the
+// project's encoders and ffmpeg: FAAC's one frame of priming, which the decoder
+// skips while keeping the time it stood for; LAME's encoder delay plus the MP3
+// decoder's own.
+const int kAacDelayFrames = 1024;
 const int kMp3DelayFrames = 1105;
 
 void logDeviceError(const RtAudioError &error)

@@ -82,19 +82,10 @@ QString AvSyncProbe::makeFlashBeepClip(const QString &dir, int seconds, const QS
 bool AvSyncProbe::readOnsets(const QString &path, Onsets *onsets, QString *why)
 {
     QByteArray videoText;
-    if (!runFfmpeg({"-v", "error", "-i", path, "-map", "0:v:0", "-vf",
+    if (!runFfmpeg({"-v", "error", "-copyts", "-i", path, "-map", "0:v:0", "-vf",
                     "signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG:file=-", "-f", "null", "-"},
                    &videoText, why))
         return false;
-    QByteArray audioText;
-    const QString audioFilter =
-        QStringLiteral("aresample=%1,pan=mono|c0=c0,asetnsamples=n=%2:p=0,astats=metadata=1:reset=1,"
-                       "ametadata=mode=print:key=lavfi.astats.Overall.RMS_level:file=-")
-            .arg(kSampleRate).arg(kWindowSamples);
-    if (!runFfmpeg({"-v", "error", "-i", path, "-map", "0:a:0", "-af", audioFilter, "-f", "null", "-"},
-                   &audioText, why))
-        return false;
-
     bool wasBright = false;
     for (const auto &frame : parseMetadata(videoText, QStringLiteral("lavfi.signalstats.YAVG"))) {
         const bool bright = frame.second > kBrightLuma;
@@ -102,18 +93,34 @@ bool AvSyncProbe::readOnsets(const QString &path, Onsets *onsets, QString *why)
             onsets->flashesS.append(frame.first);
         wasBright = bright;
     }
+    if (!soundOnsetsS(path, kWindowSamples, &onsets->beepsS, why))
+        return false;
+    if (onsets->flashesS.isEmpty() || onsets->beepsS.isEmpty()) {
+        *why = QStringLiteral("%1: %2 flashes, %3 beeps found")
+                   .arg(path).arg(onsets->flashesS.size()).arg(onsets->beepsS.size());
+        return false;
+    }
+    return true;
+}
+
+bool AvSyncProbe::soundOnsetsS(const QString &path, int windowSamples, QList<double> *onsetsS, QString *why)
+{
+    QByteArray audioText;
+    const QString audioFilter =
+        QStringLiteral("aresample=%1,pan=mono|c0=c0,asetnsamples=n=%2:p=0,astats=metadata=1:reset=1,"
+                       "ametadata=mode=print:key=lavfi.astats.Overall.RMS_level:file=-")
+            .arg(kSampleRate).arg(windowSamples);
+    // -copyts: both tracks keep their times, so a sound-only file is not moved to 0.
+    if (!runFfmpeg({"-v", "error", "-copyts", "-i", path, "-map", "0:a:0", "-af", audioFilter, "-f", "null", "-"},
+                   &audioText, why))
+        return false;
     double lastLoudS = -1e9;
     for (const auto &window : parseMetadata(audioText, QStringLiteral("lavfi.astats.Overall.RMS_level"))) {
         if (window.second <= kLoudDb)
             continue;
         if (window.first - lastLoudS > kQuietBeforeBeepS)
-            onsets->beepsS.append(window.first);
+            onsetsS->append(window.first);
         lastLoudS = window.first;
-    }
-    if (onsets->flashesS.isEmpty() || onsets->beepsS.isEmpty()) {
-        *why = QStringLiteral("%1: %2 flashes, %3 beeps found")
-                   .arg(path).arg(onsets->flashesS.size()).arg(onsets->beepsS.size());
-        return false;
     }
     return true;
 }

@@ -26,6 +26,10 @@ public:
         QList<double> beepsS;    // starts of the first loud 5 ms window of each beep
     };
     static bool readOnsets(const QString &path, Onsets *onsets, QString *why);
+    // The starts of the loud stretches of a file's first sound track, read in
+    // windows of windowSamples at 44100 Hz, at the file's own time stamps (not
+    // moved to start at 0).
+    static bool soundOnsetsS(const QString &path, int windowSamples, QList<double> *onsetsS, QString *why);
 
     // Beep minus flash in milliseconds, for every flash with a beep within half a
     // period of it.

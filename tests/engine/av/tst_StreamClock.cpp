@@ -1,6 +1,7 @@
 // The mapping from stream time to the moment a sound was taken: the sample clock's
 // estimate from block arrivals, and each codec's delay as the far end hears it.
 
+#include "AvSyncProbe.h"
 #include "FlvAudioTestFile.h"
 #include "ToneAnalysis.h"
 #include "VyxAudioCapture.h"
@@ -26,9 +27,8 @@ const int kBurstStartFrame = 10 * 1152 + 123;
 const int kEncodedFrames = 30;
 const double kBurstHz = 1000.0;
 const double kBurstAmplitude = 16000.0;
-// The decoded onset is where the signal first exceeds this (sample units): codecs
-// smear a sharp start over a few samples, far less than a millisecond here.
-const int kOnsetThreshold = 2000;
+// The decoded onset is read in windows this long (0.5 ms).
+const int kOnsetWindowSamples = 22;
 // A codec's delay may be off by this much before the published clock would show it.
 const int kDelayToleranceFrames = 64;
 
@@ -43,15 +43,6 @@ QByteArray silenceThenBurst(int totalFrames)
     return pcm;
 }
 
-int firstLoudFrame(const QByteArray &pcm)
-{
-    const int frames = pcm.size() / (kChannels * 2);
-    for (int frame = 0; frame < frames; ++frame) {
-        if (std::abs(qFromLittleEndian<qint16>(pcm.constData() + frame * kChannels * 2)) > kOnsetThreshold)
-            return frame;
-    }
-    return -1;
-}
 }
 
 class tst_StreamClock : public QObject
@@ -143,11 +134,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("burst.flv"));
         QVERIFY(FlvAudioTestFile::write(path, tags));
-        const ToneAnalysis::Decoded decoded = ToneAnalysis::decodeToPcm16(path, kRate, kChannels);
-        QVERIFY2(decoded.ok, qPrintable(decoded.errors));
-        const int onset = firstLoudFrame(decoded.pcm);
-        QVERIFY(onset >= 0);
-        const int delay = onset - kBurstStartFrame;
+        // Where a player puts the burst: at the decoded sound's own time stamps.
+        QList<double> onsetsS;
+        QString why;
+        QVERIFY2(AvSyncProbe::soundOnsetsS(path, kOnsetWindowSamples, &onsetsS, &why), qPrintable(why));
+        QCOMPARE(onsetsS.size(), 1);
+        // Input sample n is heard at one frame + (n + delay) / rate.
+        const double heardFrames = (onsetsS.first() - frameMs / 1000.0) * kRate;
+        const int delay = int(std::lround(heardFrames)) - kBurstStartFrame;
         const int assumed = VyxAudioCapture::codecDelayFrames(encoder->kind);
         QVERIFY2(std::abs(delay - assumed) <= kDelayToleranceFrames,
                  qPrintable(QStringLiteral("%1 delays by %2 frames, the capture assumes %3")
