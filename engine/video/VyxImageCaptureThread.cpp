@@ -128,7 +128,8 @@ void VyxImageCaptureThread::checkBacklog(int64_t backlogMs)
     if (backlogMs <= kBehindWarnMs || m_warnedBehind)
         return;
     m_warnedBehind = true;
-    VYX_WARN("the video encoder is %lld ms behind the sound; repeating pictures until it catches up",
+    VYX_WARN("the pictures are %lld ms behind the sound (the video encoder cannot keep up); "
+             "repeating the last picture until it catches up",
              static_cast<long long>(backlogMs));
 }
 

@@ -232,9 +232,12 @@ int VyxVLCPlayer::takeAudioAt(int64_t frameWallUs, int bytes, QByteArray &out)
     if (bytes <= 0 || bytes % frameBytes != 0 || m_audioBuffer.isEmpty())
         return kTooLittleAudio;
     const int64_t offsetUs = frameWallUs - bufferDueUs();  // > 0: the buffer starts late
+    // The first take of a fresh buffer places it exactly; later ones only correct
+    // what exceeds the jitter allowance.
     int64_t offsetFrames = 0;
-    if (offsetUs > kAlignToleranceUs || offsetUs < -kAlignToleranceUs)
+    if (!m_aligned || offsetUs > kAlignToleranceUs || offsetUs < -kAlignToleranceUs)
         offsetFrames = offsetUs * m_sampleRate / 1000000;
+    m_aligned = true;
     if (offsetFrames > 0) {
         dropFront(int(qMin<int64_t>(offsetFrames * frameBytes, m_audioBuffer.size())));
         VYX_TRACE("media sound %lld ms late, dropped", static_cast<long long>(offsetUs / 1000));
@@ -268,6 +271,7 @@ void VyxVLCPlayer::restartDueTime(int64_t dueUs)
 {
     m_dueBaseUs = dueUs;
     m_framesSinceDueBase = 0;
+    m_aligned = false;
 }
 
 int64_t VyxVLCPlayer::bufferedUs() const

@@ -146,4 +146,5 @@ private:
     // steady time m_dueBaseUs; a base of 0 means no due times (arrival order).
     int64_t m_dueBaseUs = 0;
     int64_t m_framesSinceDueBase = 0;
+    bool m_aligned = false;  // a take has placed the buffer since its due time restarted
 };

@@ -59,22 +59,29 @@ private slots:
 
 void TestPlayerAudioTiming::takesTheSoundOfTheFramesMoment_data()
 {
-    // The buffer holds 4096 frames due from kStartUs; the mixer asks for the frame
-    // taken at kStartUs + askedFrames (in sample frames).
+    // The buffer holds 4096 frames due from kStartUs. With `settled`, a first take
+    // in step has placed it and the mixer then asks for the next frame askedFrames
+    // (in sample frames) off its place; otherwise the fresh buffer's first take is
+    // askedFrames off.
+    QTest::addColumn<bool>("settled");
     QTest::addColumn<int>("askedFrames");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("firstSourceFrame");   // ramp value at output frame 0, -1: silence
     QTest::addColumn<int>("silentLeadFrames");   // output frames of silence before the sound
-    QTest::newRow("in step") << 0 << int(VyxVLCPlayer::kOk) << 0 << 0;
-    QTest::newRow("jitter late is not cut") << 441 << int(VyxVLCPlayer::kOk) << 0 << 0;
-    QTest::newRow("jitter early is not padded") << -441 << int(VyxVLCPlayer::kOk) << 0 << 0;
-    QTest::newRow("late sound is dropped") << 2205 << int(VyxVLCPlayer::kOk) << 2205 << 0;
-    QTest::newRow("early: silence until due") << -882 << int(VyxVLCPlayer::kOk) << -1 << 882;
-    QTest::newRow("not due within the frame") << -2205 << int(VyxVLCPlayer::kTooLittleAudio) << -1 << 0;
+    const int ok = int(VyxVLCPlayer::kOk);
+    QTest::newRow("in step") << true << 0 << ok << 0 << 0;
+    QTest::newRow("jitter late is not cut") << true << 441 << ok << 0 << 0;
+    QTest::newRow("jitter early is not padded") << true << -441 << ok << 0 << 0;
+    QTest::newRow("late sound is dropped") << true << 2205 << ok << 2205 << 0;
+    QTest::newRow("early: silence until due") << true << -882 << ok << -1 << 882;
+    QTest::newRow("not due within the frame") << true << -2205 << int(VyxVLCPlayer::kTooLittleAudio) << -1 << 0;
+    QTest::newRow("fresh buffer placed exactly, late") << false << 441 << ok << 441 << 0;
+    QTest::newRow("fresh buffer placed exactly, early") << false << -441 << ok << -1 << 441;
 }
 
 void TestPlayerAudioTiming::takesTheSoundOfTheFramesMoment()
 {
+    QFETCH(bool, settled);
     QFETCH(int, askedFrames);
     QFETCH(int, result);
     QFETCH(int, firstSourceFrame);
@@ -83,16 +90,19 @@ void TestPlayerAudioTiming::takesTheSoundOfTheFramesMoment()
     const QByteArray sound = ramp(4096, 1);
     player.appendAudioAt(sound.constData(), sound.size(), kStartUs);
     QByteArray out;
-    QCOMPARE(player.takeAudioAt(kStartUs + framesUs(askedFrames), kBytes, out), result);
+    const int placeFrames = settled ? kFrames : 0;  // where the asked frame belongs
+    if (settled)
+        QCOMPARE(player.takeAudioAt(kStartUs, kBytes, out), int(VyxVLCPlayer::kOk));
+    QCOMPARE(player.takeAudioAt(kStartUs + framesUs(placeFrames + askedFrames), kBytes, out), result);
     if (result != VyxVLCPlayer::kOk)
         return;
     QCOMPARE(out.size(), kBytes);
     if (firstSourceFrame >= 0)
-        QVERIFY(std::abs(leftAt(out, 0) - (1 + firstSourceFrame)) <= 1);
-    for (int n = 0; n < silentLeadFrames; ++n)
+        QVERIFY(std::abs(leftAt(out, 0) - (1 + placeFrames + firstSourceFrame)) <= 1);
+    for (int n = 0; n < silentLeadFrames - 1; ++n)
         QCOMPARE(leftAt(out, n), 0);
     if (silentLeadFrames > 0)
-        QVERIFY(std::abs(leftAt(out, silentLeadFrames) - 1) <= 1);
+        QVERIFY(std::abs(leftAt(out, silentLeadFrames) - (1 + placeFrames)) <= 1);
 }
 
 // Blocks of 441 frames due back to back, taken in mixer frames of 1024 whose
@@ -103,8 +113,8 @@ void TestPlayerAudioTiming::blocksJoinSeamlesslyAcrossFrames()
     const int blockFrames = 441;
     for (int block = 0; block < 10; ++block) {
         const QByteArray sound = ramp(blockFrames, 1 + block * blockFrames);
-        // Each block's due time a little off, as measured times are.
-        const int64_t jitterUs = (block % 3 - 1) * 2000;
+        // Each later block's due time a little off, as measured times are.
+        const int64_t jitterUs = ((block + 1) % 3 - 1) * 2000;
         player.appendAudioAt(sound.constData(), sound.size(),
                              kStartUs + framesUs(block * blockFrames) + jitterUs);
     }
