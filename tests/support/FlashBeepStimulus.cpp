@@ -47,10 +47,10 @@ bool FlashBeepStimulus::start(const QRect &windowRect, QString *why)
     xcb_map_window(m_connection, m_window);
     xcb_flush(m_connection);
 
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = kRate;
-    spec.channels = kChannels;
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_S16LE;
+    format.rate = kRate;
+    format.channels = kChannels;
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
     buffer.tlength = uint32_t(kTargetLatencyFrames * kChannels * 2);
@@ -58,7 +58,7 @@ bool FlashBeepStimulus::start(const QRect &windowRect, QString *why)
     buffer.minreq = uint32_t(kBlockFrames * kChannels * 2);
     buffer.fragsize = uint32_t(-1);
     int error = 0;
-    m_sound = pa_simple_new(nullptr, "ostro-sync-stimulus", PA_STREAM_PLAYBACK, nullptr, "beep", &spec, nullptr,
+    m_sound = pa_simple_new(nullptr, "ostro-sync-stimulus", PA_STREAM_PLAYBACK, nullptr, "beep", &format, nullptr,
                             &buffer, &error);
     if (m_sound == nullptr) {
         *why = QStringLiteral("no sound stream: %1").arg(QString::fromUtf8(pa_strerror(error)));
