@@ -84,10 +84,10 @@ QImage addPicture()
     QImage image = squareCanvas(kThumbnailSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(255, 255, 255, 40));
-    painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5, Qt::DashLine));
+    painter.setBrush(QColor(242, 246, 250));
+    painter.setPen(QPen(QColor(150, 170, 190), 1.5, Qt::DashLine));
     painter.drawRoundedRect(QRectF(2, 2, kThumbnailSize - 4, kThumbnailSize - 4), 4, 4);
-    QPen plus(QColor(255, 255, 255, 230), 3);
+    QPen plus(QColor(6, 140, 200), 3);
     plus.setCapStyle(Qt::RoundCap);
     painter.setPen(plus);
     const qreal mid = kThumbnailSize / 2.0;
@@ -96,14 +96,14 @@ QImage addPicture()
     return image;
 }
 
-// An empty history place: a faint tile.
+// An empty history place: a faint tile on the window's white body.
 QImage emptyPlacePicture()
 {
     QImage image = squareCanvas(kThumbnailSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 90), 1));
-    painter.setBrush(QColor(255, 255, 255, 28));
+    painter.setPen(QPen(QColor(214, 222, 230), 1));
+    painter.setBrush(QColor(236, 240, 244));
     painter.drawRoundedRect(QRectF(1.5, 1.5, kThumbnailSize - 3, kThumbnailSize - 3), 3, 3);
     return image;
 }
