@@ -125,29 +125,20 @@ QImage deletePicture()
     return image;
 }
 
-bool saveAs(const QImage &image, const QString &folder, const QString &name)
-{
-    const QString path = folder + QLatin1Char('/') + name;
-    if (image.save(path, "PNG"))
-        return true;
-    std::fprintf(stderr, "ostro_resgen: cannot write %s\n", qPrintable(path));
-    return false;
-}
-
 }  // namespace
 
-bool saveSkinPictures(const QString &themeDir, const QString &imagesDir)
+QList<SkinPicture> skinPictures(const QString &themeDir, const QString &imagesDir)
 {
     const QString recommended = QDir::cleanPath(themeDir + QStringLiteral("/../saved/recommand"));
     if (!QDir().mkpath(recommended)) {
         std::fprintf(stderr, "ostro_resgen: cannot create %s\n", qPrintable(recommended));
-        return false;
+        return {};
     }
-    bool ok = true;
+    QList<SkinPicture> pictures;
     for (int i = 0; i < 4; ++i)
-        ok &= saveAs(background(kLooks[i]), recommended, QStringLiteral("bg%1.png").arg(i + 1));
-    ok &= saveAs(addPicture(), imagesDir, QStringLiteral("add.png"));
-    ok &= saveAs(emptyPlacePicture(), imagesDir, QStringLiteral("skinHistoryImage.png"));
-    ok &= saveAs(deletePicture(), imagesDir, QStringLiteral("close.png"));
-    return ok;
+        pictures.append({recommended, QStringLiteral("bg%1.png").arg(i + 1), background(kLooks[i])});
+    pictures.append({imagesDir, QStringLiteral("add.png"), addPicture()});
+    pictures.append({imagesDir, QStringLiteral("skinHistoryImage.png"), emptyPlacePicture()});
+    pictures.append({imagesDir, QStringLiteral("close.png"), deletePicture()});
+    return pictures;
 }

@@ -117,6 +117,16 @@ bool chooseFile(const QString &fileName, const std::function<void()> &action)
     return shown;
 }
 
+// The main window on the right, the skin changer on the left, as a user keeps them.
+bool showSideBySide(QWidget *mainWindow, QWidget *changer)
+{
+    mainWindow->move(700, 100);
+    mainWindow->show();
+    changer->move(100, 100);
+    changer->show();
+    return QTest::qWaitForWindowExposed(mainWindow) && QTest::qWaitForWindowExposed(changer);
+}
+
 bool inside(const QWidget *window, const QWidget *child)
 {
     return window->rect().contains(QRect(child->mapTo(window, QPoint(0, 0)), child->size()));
@@ -197,13 +207,8 @@ void TestMSkinChanger::buildingShowsStoredTransparency()
 void TestMSkinChanger::slidersReachSettingsAndEveryThemedWindow()
 {
     MainWindowWidgetStandIn mainWindow;
-    mainWindow.move(700, 100);
-    mainWindow.show();
     MSkinChangerWidget window;
-    window.move(100, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showSideBySide(&mainWindow, &window));
     QApplication::processEvents();
     const QPoint inTable = mainWindow.table->mapTo(&mainWindow, QPoint(mainWindow.table->width() / 2,
                                                                        mainWindow.table->height() - 10));
@@ -303,13 +308,8 @@ void TestMSkinChanger::deletingTheCurrentBackgroundFallsBackInSettings()
 void TestMSkinChanger::ownBackgroundFlowFromTheAddButton()
 {
     MainWindowWidgetStandIn mainWindow;
-    mainWindow.move(700, 100);
-    mainWindow.show();
     MSkinChangerWidget window;
-    window.move(100, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showSideBySide(&mainWindow, &window));
     MSkinChanger *changer = contentOf(window);
     QWidget *add = window.findChild<ObrSkinPushButton *>("addButton");
 
@@ -394,16 +394,6 @@ void TestMSkinChanger::screenshotsShowEveryRow()
     QVERIFY2(bandUsed <= 76 && bandUsed >= 75, qPrintable(QString::number(bandUsed)));
 }
 
-int main(int argc, char **argv)
-{
-    // The session's real screen when there is one: that is what users see.
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own file dialog, which the test can type into, whatever desktop is installed.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication app(argc, argv);
-    TestMSkinChanger test;
-    return QTest::qExec(&test, argc, argv);
-}
+OSTRO_WIDGET_DISPLAY_TEST_MAIN(TestMSkinChanger)
 
 #include "tst_MSkinChanger.moc"
