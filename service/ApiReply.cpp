@@ -71,3 +71,16 @@ qint32 memberInt32(const QJsonObject &object, const QString &name)
 }
 
 } // namespace ApiReply
+
+#include <QMetaEnum>
+#include <QNetworkReply>
+
+namespace ApiReply {
+
+const char *networkErrorName(int networkError)
+{
+    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(networkError);
+    return name != nullptr ? name : "UnknownNetworkError";
+}
+
+} // namespace ApiReply

@@ -23,3 +23,9 @@ QString memberText(const QJsonObject &object, const QString &name);
 qint32 memberInt32(const QJsonObject &object, const QString &name);
 
 } // namespace ApiReply
+
+namespace ApiReply {
+// The name of a network error for the log. Never QNetworkReply::errorString(),
+// which carries the whole request URL with its credentials.
+const char *networkErrorName(int networkError);
+} // namespace ApiReply

@@ -7,9 +7,16 @@
 #include "DemoWebService.h"
 #include "KytMessageBox.h"
 #include "MProgramDir.h"
+#include "TitleWidget.h"
+#include "TestEnvironment.h"
 #include "WebApiSettings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -112,7 +119,8 @@ private:
             ok = plain->button(QMessageBox::Ok);
         if (ok != nullptr) {
             texts << modalMessageText(modal);
-            titles << modal->windowTitle();
+            auto *kit = qobject_cast<KytMessageBox *>(modal);
+            titles << (kit != nullptr ? kit->titleBar()->title() : modal->windowTitle());
             m_current = nullptr;
             QTest::mouseClick(ok, Qt::LeftButton);
         } else if (m_clock.elapsed() > kModalTimeoutMs) {
@@ -124,4 +132,45 @@ private:
     QElapsedTimer m_clock;
 };
 
+// Copies the delivered theme next to the test program, where the kit looks for it.
+inline void copyDeliveredTheme()
+{
+    const QString from = TestEnvironment::binDir() + "/theme";
+    const QString to = MProgramDir::path() + "/theme";
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        QFile::copy(source, target);
+    }
+}
+
+// Finds a widget of the dialog by its object name.
+template <typename T>
+T *part(QWidget *dialog, const char *name)
+{
+    T *found = dialog->findChild<T *>(QLatin1String(name));
+    if (found == nullptr)
+        qWarning("no %s in the dialog", name);
+    return found;
+}
+
 } // namespace ServiceTestSupport
+
+// A test main on the offscreen platform (unless the test asks for the real
+// display) with a private config folder for the password key, made before the
+// application object.
+#define OSTRO_SERVICE_TEST_MAIN(TestClass, realDisplay)                              \
+    int main(int argc, char **argv)                                                  \
+    {                                                                                \
+        if (!(realDisplay) || qEnvironmentVariableIsEmpty("DISPLAY"))                \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                 \
+        QTemporaryDir configHome;                                                    \
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));            \
+        QApplication app(argc, argv);                                                \
+        ServiceTestSupport::copyDeliveredTheme();                                    \
+        TestClass test;                                                              \
+        return QTest::qExec(&test, argc, argv);                                      \
+    }

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace SettingsTestSupport;
@@ -64,6 +66,7 @@ private slots:
     void settingsDialogLooksRight();
     void aboutDialogLooksRight_data();
     void aboutDialogLooksRight();
+    void recordFolderMessageLooksRight();
 
 private:
     void useLanguage(const QString &language);
@@ -159,6 +162,43 @@ void TestSettingsScreenshots::aboutDialogLooksRight()
 
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label"))->text(), nameText);
     const QStringList problems = layoutProblems(&dialog);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+// The message that a chosen record folder cannot take recordings, in Chinese.
+void TestSettingsScreenshots::recordFolderMessageLooksRight()
+{
+    useLanguage(QStringLiteral("zh"));
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("taken"));
+    QVERIFY(writeFile(folder, "not a folder"));
+    MOption::instance()->setOption(folder, QStringLiteral("save_path"), QStringLiteral("Video_Save"));
+
+    VyxSettingDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QString text;
+    QStringList problems;
+    bool saved = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<KytMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        poll.stop();
+        QApplication::processEvents();
+        text = box->messageBox()->text();
+        saved = box->grab().save(picturePath(QStringLiteral("record-folder-message-zh.png")));
+        problems = layoutProblems(box);
+        click(box->messageBox()->button(QMessageBox::Ok));
+    });
+    poll.start(50);
+    click(dialog.findChild<QPushButton *>(QStringLiteral("applyBtn")));
+    poll.stop();
+
+    QVERIFY(saved);
+    QVERIFY2(text.startsWith(QStringLiteral("录像无法保存到“%1”。").arg(folder)), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("它是一个文件，不是文件夹。")), qPrintable(text));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
