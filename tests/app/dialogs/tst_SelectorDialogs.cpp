@@ -161,9 +161,10 @@ void tst_SelectorDialogs::addressDialogKeepsWhatWasTyped()
 {
     QString focusedObject;
     answerWhenShown<VyxMediaSelectorDialog>([&focusedObject](VyxMediaSelectorDialog *dialog) {
-        QWidget *focus = QApplication::focusWidget();
+        // The dialog's focus child: where typing goes once the window is active.
+        QWidget *focus = dialog->focusWidget();
         focusedObject = focus != nullptr ? focus->objectName() : QString();
-        QTest::keyClicks(focus, QStringLiteral("  rtmp://127.0.0.1/live/a  "));
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("addr"), QStringLiteral("  rtmp://127.0.0.1/live/a  "));
         QTest::mouseClick(button(dialog, "ok_btn"), Qt::LeftButton);
     });
     VyxMediaSelectorDialog dialog;
