@@ -1,0 +1,282 @@
+#include "VyxSelectRoom.h"
+
+#include "ApiReply.h"
+#include "VyxLog.h"
+#include "VyxSelectRoomForm.h"
+#include "WebApi.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimerEvent>
+#include <QUrl>
+#include <QVariantMap>
+
+static void initServiceImages()
+{
+    Q_INIT_RESOURCE(service_images);
+}
+
+namespace {
+
+const char kTimeStampEndpoint[] = "GetTimeStamp.aspx";
+const char kRoomListEndpoint[] = "roomlist.aspx";
+const char kRoomStatusEndpoint[] = "roomstatus.aspx";
+const char kRequestTypeProperty[] = "reqType";
+const char kTimeStampRequest[] = "timestamp";
+const char kRoomListRequest[] = "roomlist";
+const char kRoomStatusRequest[] = "roomstatus";
+// The user status that means the user holds the room's primary microphone.
+const int kHoldsPrimaryMic = 3;
+// The white body is drawn inside the frame's 2-pixel outline.
+const int kFrameInsetPx = 2;
+
+QString messageBoxTitle()
+{
+    return QString::fromUtf8("Tamsel财经直播发布端");
+}
+
+} // namespace
+
+VyxSelectRoom::VyxSelectRoom(QWidget *parent)
+    : QWidget(parent)
+    , m_form(new VyxSelectRoomForm)
+{
+    initServiceImages();
+    m_form->setupUi(this);
+    m_form->comboBoxRoomList->hide();
+    m_form->pushButtonOK->hide();
+    m_form->labelStatus->show();
+    connect(m_form->pushButtonOK, &QPushButton::clicked, this, &VyxSelectRoom::okClicked);
+    m_network = new QNetworkAccessManager(this);
+    connect(m_network, &QNetworkAccessManager::finished, this, &VyxSelectRoom::netReply);
+    sendRequest(apiUrl(QString::fromLatin1(kTimeStampEndpoint)), kTimeStampRequest);
+    showStatus(tr("Loading Room List..."));
+}
+
+VyxSelectRoom::~VyxSelectRoom()
+{
+    // A request still in flight is aborted without reaching the reply handlers,
+    // which would otherwise run on a half-destroyed form.
+    m_network->disconnect(this);
+    if (m_pendingReply) {
+        m_pendingReply->abort();
+        delete m_pendingReply;
+    }
+}
+
+void VyxSelectRoom::showStatus(const QString &text)
+{
+    m_form->labelStatus->setText(text);
+    m_form->labelStatus->setVisible(!text.isEmpty());
+}
+
+void VyxSelectRoom::sendRequest(const QString &url, const char *requestType)
+{
+    const QUrl parsed(url, QUrl::TolerantMode);
+    VYX_INFO("%s request sent to %s", requestType, qUtf8Printable(parsed.host()));
+    m_pendingReply = m_network->get(QNetworkRequest(parsed));
+    m_pendingReply->setProperty(kRequestTypeProperty, QString::fromLatin1(requestType));
+    if (m_timerId != -1)
+        killTimer(m_timerId);
+    m_timerId = startTimer(apiReplyTimeoutMs(), Qt::CoarseTimer);
+}
+
+void VyxSelectRoom::stopTimer()
+{
+    if (m_timerId != -1) {
+        killTimer(m_timerId);
+        m_timerId = -1;
+    }
+}
+
+void VyxSelectRoom::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_timerId && m_pendingReply) {
+        VYX_WARN("%s request had no answer in %d ms; aborted",
+                 qUtf8Printable(m_pendingReply->property(kRequestTypeProperty).toString()), apiReplyTimeoutMs());
+        m_pendingReply->abort();
+    }
+}
+
+void VyxSelectRoom::netReply(QNetworkReply *reply)
+{
+    if (reply != m_pendingReply) {
+        reply->deleteLater();  // a late reply of an earlier request
+        return;
+    }
+    // Forgotten before the handlers run: a handler may wait in a message box or
+    // send the next request.
+    m_pendingReply = nullptr;
+    const QString requestType = reply->property(kRequestTypeProperty).toString();
+    if (requestType == QLatin1String(kRoomListRequest)) {
+        roomListReply(reply);
+    } else if (requestType == QLatin1String(kRoomStatusRequest)) {
+        m_form->comboBoxRoomList->setEnabled(true);
+        m_form->pushButtonOK->setEnabled(true);
+        roomStatusReply(reply);
+    } else if (requestType == QLatin1String(kTimeStampRequest)) {
+        roomTimeStampReply(reply);
+    }
+    reply->deleteLater();
+}
+
+void VyxSelectRoom::roomTimeStampReply(QNetworkReply *reply)
+{
+    stopTimer();
+    if (reply->error() != QNetworkReply::NoError) {
+        VYX_WARN("server time request failed: %s; signing with the local time",
+                 ApiReply::networkErrorName(reply->error()));
+    } else {
+        // Trimmed: a line end would otherwise travel into every later signature.
+        const QString text = ApiReply::bodyText(reply->readAll()).trimmed();
+        bool isNumber = false;
+        const uint seconds = text.toUInt(&isNumber);
+        if (isNumber && seconds != 0)
+            apiTimestamp = text;
+        else
+            VYX_WARN("server time reply is no usable time; signing with the local time");
+    }
+    QMetaObject::invokeMethod(this, "getRoomList", Qt::QueuedConnection);
+}
+
+void VyxSelectRoom::getRoomList()
+{
+    sendRequest(signedApiUrl(QString::fromLatin1(kRoomListEndpoint)), kRoomListRequest);
+}
+
+void VyxSelectRoom::roomListReply(QNetworkReply *reply)
+{
+    stopTimer();
+    QString message;
+    bool succeeded = false;
+    if (reply->error() != QNetworkReply::NoError)
+        VYX_WARN("room list request failed: %s", ApiReply::networkErrorName(reply->error()));
+    else
+        succeeded = parseRoomList(ApiReply::bodyText(reply->readAll()), &message);
+
+    if (!succeeded) {
+        showStatus(message.isEmpty() ? tr("Server error...") : message);
+        return;
+    }
+    if (m_form->comboBoxRoomList->count() > 0) {
+        showStatus(QString());
+        m_form->comboBoxRoomList->setEnabled(true);
+        m_form->comboBoxRoomList->show();
+        m_form->pushButtonOK->show();
+    } else {
+        showStatus(tr("No Room!"));
+    }
+}
+
+bool VyxSelectRoom::parseRoomList(const QString &body, QString *message)
+{
+    QJsonObject reply;
+    if (!ApiReply::parseEnvelope(body, &reply)) {
+        VYX_WARN("room list reply is not the service's JSON answer");
+        return false;
+    }
+    if (ApiReply::memberText(reply, QStringLiteral("error_code")) != QLatin1String("0")) {
+        *message = ApiReply::memberText(reply, QStringLiteral("error_info"));
+        VYX_WARN("room list refused by the service");
+        return false;
+    }
+    const QJsonValue list = reply.value(QStringLiteral("room_list"));
+    if (!list.isArray()) {
+        VYX_WARN("room list reply without a room list");
+        return false;
+    }
+    for (const QJsonValue &element : list.toArray()) {
+        const QJsonObject room = element.toObject();
+        const QString name = ApiReply::memberText(room, QStringLiteral("room_name"));
+        const QString publishUrl = ApiReply::memberText(room, QStringLiteral("publish_url"));
+        const QString roomId = ApiReply::memberText(room, QStringLiteral("room_id"));
+        const qint32 userStatus = ApiReply::memberInt32(room, QStringLiteral("user_status"));
+        if (name.isEmpty() || publishUrl.isEmpty())
+            continue;
+        QVariantMap entry;
+        entry.insert(QStringLiteral("roomName"), name);
+        entry.insert(QStringLiteral("publishUrl"), publishUrl);
+        entry.insert(QStringLiteral("roomId"), roomId);
+        entry.insert(QStringLiteral("userStatus"), userStatus);
+        if (userStatus == kHoldsPrimaryMic)
+            m_form->comboBoxRoomList->addItem(QIcon(QStringLiteral(":/image/enable.png")),
+                                              name + tr("(primary mic)"), entry);
+        else
+            m_form->comboBoxRoomList->addItem(QIcon(QStringLiteral(":/image/disable.png")),
+                                              name + tr("(no primary mic)"), entry);
+    }
+    return true;
+}
+
+void VyxSelectRoom::okClicked()
+{
+    const QVariantMap entry = m_form->comboBoxRoomList->currentData().toMap();
+    if (entry.value(QStringLiteral("userStatus")).toInt() != kHoldsPrimaryMic) {
+        showCritical(tr("not primary mic"));
+        return;
+    }
+    m_publishUrl = entry.value(QStringLiteral("publishUrl")).toString();
+    sendRequest(signedApiUrl(QString::fromLatin1(kRoomStatusEndpoint),
+                             {{QStringLiteral("roomid"), entry.value(QStringLiteral("roomId")).toString()}}),
+                kRoomStatusRequest);
+    m_form->comboBoxRoomList->setEnabled(false);
+    m_form->pushButtonOK->setEnabled(false);
+}
+
+void VyxSelectRoom::roomStatusReply(QNetworkReply *reply)
+{
+    stopTimer();
+    QString message;
+    bool succeeded = false;
+    if (reply->error() != QNetworkReply::NoError)
+        VYX_WARN("room status request failed: %s", ApiReply::networkErrorName(reply->error()));
+    else
+        succeeded = parseRoomStatus(ApiReply::bodyText(reply->readAll()), &message);
+    if (!succeeded)
+        showCritical(message.isEmpty() ? tr("Server error...") : message);
+}
+
+bool VyxSelectRoom::parseRoomStatus(const QString &body, QString *message)
+{
+    QJsonObject reply;
+    if (!ApiReply::parseEnvelope(body, &reply)) {
+        VYX_WARN("room status reply is not the service's JSON answer");
+        return false;
+    }
+    if (ApiReply::memberText(reply, QStringLiteral("error_code")) != QLatin1String("0")) {
+        *message = ApiReply::memberText(reply, QStringLiteral("error_info"));
+        VYX_WARN("room status refused by the service");
+        return false;
+    }
+    const QString status = ApiReply::memberText(reply, QStringLiteral("status"));
+    if (status == QLatin1String("0")) {
+        if (auto *dialog = qobject_cast<QDialog *>(parentWidget()))
+            dialog->accept();
+        return true;
+    }
+    if (status == QLatin1String("1")) {
+        showCritical(tr("Room is publishing..."));
+        return true;
+    }
+    VYX_WARN("room status reply with an unknown status");
+    return false;
+}
+
+void VyxSelectRoom::showCritical(const QString &text)
+{
+    QMessageBox::critical(nullptr, messageBoxTitle(), text, QMessageBox::Ok);
+}
+
+void VyxSelectRoom::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect().adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx), Qt::white);
+}
