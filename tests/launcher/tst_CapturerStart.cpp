@@ -1,68 +1,17 @@
 #include "CapturerStart.h"
+#include "CapturerStandIn.h"
 
 #include <QtTest>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <semaphore.h>
 #include <unistd.h>
 
 namespace {
 
-// This test program doubles as the capturer's stand-in: linked into the
-// "publish" folder as "ostro", it records what it was started with.
-const char kStandInOutEnv[] = "LAUNCHER_STANDIN_OUT";
-
-void writeFile(const QByteArray &path, const QByteArray &bytes)
+QByteArray record(const QTemporaryDir &out, const char *name)
 {
-    FILE *file = std::fopen(path.constData(), "wb");
-    if (!file)
-        return;
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
-    std::fclose(file);
-}
-
-QByteArray openDescriptors()
-{
-    QByteArray list;
-    DIR *dir = opendir("/proc/self/fd");
-    if (!dir)
-        return list;
-    while (dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.' || atoi(entry->d_name) == dirfd(dir))
-            continue;
-        list += QByteArray(entry->d_name) + ' ';
-    }
-    closedir(dir);
-    return list.trimmed();
-}
-
-int runStandIn(int argc, char **argv, const char *outDir)
-{
-    const QByteArray out(outDir);
-    QByteArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments += QByteArray(argv[i]) + '\0';
-    QByteArray input;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0)
-        input.append(buffer, int(n));
-    writeFile(out + "/args", arguments);
-    writeFile(out + "/stdin", input);
-    writeFile(out + "/fds", openDescriptors());
-    writeFile(out + "/session", QByteArray::number(getsid(0)) + ' ' + QByteArray::number(getpid()));
-    writeFile(out + "/done", "");
-    return 0;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return CapturerStandIn::record(out.path(), name);
 }
 
 }  // namespace
@@ -91,21 +40,17 @@ private:
 void tst_CapturerStart::initTestCase()
 {
     QVERIFY(m_out.isValid());
-    qputenv(kStandInOutEnv, m_out.path().toLocal8Bit());
-    const QString program = capturerProgramPath();
-    QDir().mkpath(QFileInfo(program).path());
-    QFile::remove(program);
-    QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), program));
+    QVERIFY(CapturerStandIn::install(capturerProgramPath(), m_out.path()));
 }
 
 void tst_CapturerStart::init()
 {
-    QFile::remove(m_out.filePath(QStringLiteral("done")));
+    CapturerStandIn::reset(m_out.path());
 }
 
 void tst_CapturerStart::waitForStandIn()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_out.filePath(QStringLiteral("done"))), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(CapturerStandIn::finished(m_out.path()), 10000);
 }
 
 void tst_CapturerStart::startsWithRoomUserAndPasswordLine_data()
@@ -134,8 +79,8 @@ void tst_CapturerStart::startsWithRoomUserAndPasswordLine()
     QByteArray expectedArguments;
     for (const QString &argument : {QStringLiteral("-r"), room, QStringLiteral("-u"), user})
         expectedArguments += argument.toUtf8() + '\0';
-    QCOMPARE(readAll(m_out.filePath(QStringLiteral("args"))), expectedArguments);
-    QCOMPARE(readAll(m_out.filePath(QStringLiteral("stdin"))), password.toUtf8() + '\n');
+    QCOMPARE(record(m_out, "args"), expectedArguments);
+    QCOMPARE(record(m_out, "stdin"), password.toUtf8() + '\n');
 }
 
 void tst_CapturerStart::childGetsOnlyItsStandardDescriptorsAndOwnSession()
@@ -147,8 +92,8 @@ void tst_CapturerStart::childGetsOnlyItsStandardDescriptorsAndOwnSession()
     ::close(leaky);
     QVERIFY(started);
     waitForStandIn();
-    QCOMPARE(readAll(m_out.filePath(QStringLiteral("fds"))), QByteArray("0 1 2"));
-    const QList<QByteArray> session = readAll(m_out.filePath(QStringLiteral("session"))).split(' ');
+    QCOMPARE(record(m_out, "fds"), QByteArray("0 1 2"));
+    const QList<QByteArray> session = record(m_out, "session").split(' ');
     QCOMPARE(session.size(), 2);
     QCOMPARE(session.at(0), session.at(1));  // session id == its own process id
 }
@@ -222,10 +167,8 @@ void tst_CapturerStart::heartbeatSignalsOnlyAnExistingSemaphore()
 
 int main(int argc, char **argv)
 {
-    if (const char *outDir = std::getenv(kStandInOutEnv)) {
-        if (QByteArray(argv[0]).endsWith("/publish/ostro"))
-            return runStandIn(argc, argv, outDir);
-    }
+    if (CapturerStandIn::runIfStandIn(argc, argv))
+        return 0;
     QCoreApplication app(argc, argv);
     tst_CapturerStart test;
     return QTest::qExec(&test, argc, argv);
