@@ -26,7 +26,8 @@ const qint64 kStreamMs = 180 * 1000;     // "a few minutes" of stream
 const char kVideoBitrate[] = "3000k";    // a generous lecture bitrate at 1280x720
 
 // The publishing thread with its running total readable from outside. The
-// statistics lock is held for a whole batch, so taking it waits for the batch.
+// statistics lock is taken once per packet sent, after the send, so reading the
+// total here never waits for the network.
 class MeasuredThread : public VyxRtmpSendThread
 {
 public:
@@ -76,7 +77,7 @@ void runOnce(const char *label, const QString &url, const FlvFixture::Media &med
     thread.setUrl(url);
     thread.startThread();
     qint64 sent = 0;
-    while ((sent = thread.totalSent()) < payloadBytes && !thread.isFinished())   // waits for a batch in flight
+    while ((sent = thread.totalSent()) < payloadBytes && !thread.isFinished())
         QThread::usleep(200);
     const double wallSeconds = double(clock.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;

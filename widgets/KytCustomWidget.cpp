@@ -1,12 +1,8 @@
 #include "KytCustomWidget.h"
 
-#include "BlurBehindWindow.h"
-#include "FramelessDialogSetup.h"
-#include "NcFramelessHelper.h"
 #include "TitleWidget.h"
 
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 // Kept for the windows built on this base; nothing paints with it.
@@ -14,52 +10,17 @@ const int kSideMargin = 30;
 }  // namespace
 
 KytCustomWidget::KytCustomWidget(QWidget *parent)
-    : QDialog(parent), ThemedWidgetBase(this)
+    : FramelessDialogBase(parent)
 {
-    const FramelessDialogSetup::Parts parts = FramelessDialogSetup::build(this);
-    m_titleBar = parts.titleBar;
-    m_layout = parts.layout;
-    m_mover = parts.mover;
-
-    topHeight = m_titleBar->height();
-    sideMargin = kSideMargin;
-    bottomHeight = 0;
-    enableBlurBehindWindow(this);
+    // The band keeps the title bar's height at construction until setMargins.
+    setFrameHeights(titleBar()->height(), kSideMargin, 0);
 }
 
 KytCustomWidget::~KytCustomWidget() = default;
 
-void KytCustomWidget::setTitle(const QString &text)
-{
-    m_titleBar->setTitle(text);
-}
-
-void KytCustomWidget::setMovable(bool movable)
-{
-    m_mover->setMovable(movable);
-}
-
-void KytCustomWidget::setResizable(bool resizable)
-{
-    m_mover->setResizable(resizable);
-}
-
-void KytCustomWidget::setContent(QWidget *content)
-{
-    FramelessDialogSetup::addContent(this, m_layout, content);
-}
-
 void KytCustomWidget::setMargins(int top, int side, int bottom)
 {
-    topHeight = top;
-    sideMargin = side;
-    bottomHeight = bottom;
-    update();
-}
-
-void KytCustomWidget::onClose()
-{
-    close();
+    setFrameHeights(top, side, bottom);
 }
 
 void KytCustomWidget::paintEvent(QPaintEvent *event)

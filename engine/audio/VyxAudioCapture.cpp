@@ -53,6 +53,7 @@ VyxAudioEncoderAbstract *VyxAudioCapture::createEncoder(const QString &format)
 
 int VyxAudioCapture::startCapture(int bitrate, int sampleRate, int channels, int deviceId)
 {
+    stopCapture();   // a second start first ends the first one's thread, device and encoder
     m_bitrate = bitrate;
     m_sampleRate = sampleRate;
     m_channels = channels;
@@ -117,16 +118,13 @@ int VyxAudioCapture::openDevice(int deviceId)
 
 int VyxAudioCapture::stopCapture()
 {
-    if (m_audioDevice != nullptr) {
-        try {
-            if (m_audioDevice->isStreamOpen())
-                m_audioDevice->closeStream();  // stops a running stream first
-        } catch (const RtAudioError &error) {
-            logDeviceError(error);
-        }
-        delete m_audioDevice;
-        m_audioDevice = nullptr;
+    // The thread uses the device and the encoder until it has ended: only then
+    // are they released. The thread itself never comes here (it would wait for itself).
+    if (QThread::currentThread() != this) {
+        stop();
+        wait();
     }
+    closeDevice();
     if (m_audioEncoder != nullptr) {
         m_audioEncoder->fini();
         delete m_audioEncoder;
@@ -134,6 +132,21 @@ int VyxAudioCapture::stopCapture()
     }
     m_encoderReady = false;
     return kOk;
+}
+
+// Stops and closes the device's stream, which also waits for a running callback.
+void VyxAudioCapture::closeDevice()
+{
+    if (m_audioDevice == nullptr)
+        return;
+    try {
+        if (m_audioDevice->isStreamOpen())
+            m_audioDevice->closeStream();  // stops a running stream first
+    } catch (const RtAudioError &error) {
+        logDeviceError(error);
+    }
+    delete m_audioDevice;
+    m_audioDevice = nullptr;
 }
 
 QMap<int, QString> VyxAudioCapture::listInputDevices()
@@ -251,7 +264,9 @@ void VyxAudioCapture::queueAudioFrame(const QByteArray &body)
 void VyxAudioCapture::endAfterEncodeFailure()
 {
     // Runs with the PCM lock released: closing the stream waits for the callback.
-    stopCapture();
+    // Only the device is closed here, so it stops filling the buffer; the encoder
+    // stays for stopCapture, which the GUI thread calls once this thread has ended.
+    closeDevice();
     VYX_ERROR("encode audio failed.");
     // Without audio no video placeholders are queued either: tell the user, and
     // let the main window's error handling run the stop.

@@ -18,8 +18,10 @@ class VyxVLCPlayer;
 // encoded frame advances the packet queue's clock, so this thread also paces the
 // video placeholders.
 //
-// Threads: the GUI thread calls startCapture and, after the thread has ended,
-// stopCapture; the audio library's callback thread appends PCM; run() drains it.
+// Threads: the GUI thread calls startCapture and stopCapture, which stops the
+// thread and waits for it before it releases the device and the encoder (the
+// destructor does the same); the audio library's callback thread appends PCM;
+// run() drains it.
 // Lock order inside a batch: PCM lock, then the players-list lock (copy only) or
 // one player's audio lock, then the timestamp builder, then the packet queue.
 class VyxAudioCapture : public VyxThread
@@ -34,7 +36,8 @@ public:
 
     // bitrate in bit/s; deviceId -1 is the back end's default input.
     int startCapture(int bitrate, int sampleRate, int channels, int deviceId);
-    // Closes the device and releases the encoder; safe to call twice. Always 0.
+    // Stops the thread and waits for it, then closes the device and releases the
+    // encoder; safe to call twice. Always 0.
     int stopCapture();
 
     // Input devices (index -> name); output-only devices are left out and the
@@ -60,6 +63,7 @@ private:
     enum BatchResult { NothingBuffered, Drained, EncodeFailed };
 
     int openDevice(int deviceId);
+    void closeDevice();
     void storeAacSequenceHeader();
     BatchResult encodeBufferedFrames(int frameBytes);
     void queueAudioFrame(const QByteArray &body);

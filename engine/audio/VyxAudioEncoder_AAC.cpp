@@ -7,8 +7,6 @@
 #include <cstdlib>
 
 namespace {
-const int kMinChannels = 1;
-const int kMaxChannels = 6;   // FAAC's channel configurations up to 5.1
 // Quantizer quality in percent: FAAC's default; bitrate is what limits the size.
 const unsigned long kQuantizerQuality = 100;
 // FAAC 1.30 writes TNS data that decoders reject (ffmpeg: "TNS filter order ... is
@@ -31,18 +29,9 @@ VyxAudioEncoder_AAC::~VyxAudioEncoder_AAC()
     VyxAudioEncoder_AAC::fini();
 }
 
-bool VyxAudioEncoder_AAC::init(int sampleRate, int channels, int bitrate)
+bool VyxAudioEncoder_AAC::openLibrary()
 {
-    if (channels < kMinChannels || channels > kMaxChannels)
-        return false;
-    // The frame duration divides by the rate: a rate of 0 would time every packet at infinity.
-    if (sampleRate <= 0)
-        return false;
-    m_sampleRate = sampleRate;
-    m_channels = channels;
-    m_bitrate = bitrate;
-
-    m_encoder = faacEncOpen(static_cast<unsigned long>(sampleRate), static_cast<unsigned int>(channels),
+    m_encoder = faacEncOpen(static_cast<unsigned long>(m_sampleRate), static_cast<unsigned int>(m_channels),
                             &m_inputSamples, &m_maxOutputBytes);
     if (m_encoder == nullptr) {
         VYX_ERROR("faacEncOpen failed");
@@ -99,15 +88,14 @@ void VyxAudioEncoder_AAC::readDecoderSpecificInfo()
     free(info);  // FAAC allocates it with malloc
 }
 
-int VyxAudioEncoder_AAC::getFrameSize()
+int VyxAudioEncoder_AAC::samplesPerChannel() const
 {
-    return static_cast<int>(m_inputSamples) * 2;
+    return m_channels > 0 ? static_cast<int>(m_inputSamples) / m_channels : 0;
 }
 
 float VyxAudioEncoder_AAC::getFrameDuration()
 {
-    const float durationMs = static_cast<float>(static_cast<double>(m_inputSamples) * 1000.0
-                                                / m_sampleRate / m_channels);
+    const float durationMs = frameDurationMs();
     VYX_TRACE("AAC frame duration=%f, sample_rate=%d", static_cast<double>(durationMs), m_sampleRate);
     return durationMs;
 }

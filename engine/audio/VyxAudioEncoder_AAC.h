@@ -16,21 +16,20 @@ public:
     VyxAudioEncoder_AAC(const VyxAudioEncoder_AAC &) = delete;
     VyxAudioEncoder_AAC &operator=(const VyxAudioEncoder_AAC &) = delete;
 
-    bool init(int sampleRate, int channels, int bitrate) override;
     void fini() override;
     bool encode(const QByteArray &pcm, QByteArray &out) override;
-    int getFrameSize() override;
     float getFrameDuration() override;
 
     QByteArray getExtradata() const { return m_extraData; }
+
+protected:
+    bool openLibrary() override;
+    int samplesPerChannel() const override;
 
 private:
     bool configure();
     void readDecoderSpecificInfo();
 
-    int m_sampleRate = 0;
-    int m_bitrate = 0;     // bit/s, all channels
-    int m_channels = 0;
     unsigned long m_inputSamples = 0;       // samples per encoder call, all channels
     unsigned long m_maxOutputBytes = 0;     // largest frame FAAC can return
     faacEncHandle m_encoder = nullptr;

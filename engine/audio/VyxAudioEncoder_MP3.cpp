@@ -7,9 +7,6 @@
 #include <vector>
 
 namespace {
-const int kMinChannels = 1;
-const int kMaxChannels = 6;
-
 // FLV audio tag byte fields (sound format, rate, size, type).
 const int kFlvSoundFormatMp3 = 2;
 const int kFlvRate44k = 3;
@@ -34,26 +31,16 @@ VyxAudioEncoder_MP3::~VyxAudioEncoder_MP3()
     VyxAudioEncoder_MP3::fini();
 }
 
-bool VyxAudioEncoder_MP3::init(int sampleRate, int channels, int bitrate)
+bool VyxAudioEncoder_MP3::openLibrary()
 {
-    if (channels < kMinChannels || channels > kMaxChannels)
-        return false;
-    VYX_TRACE("mp3 sample_rate=%d, channel=%d, bitrate=%d", sampleRate, channels, bitrate);
-    // LAME "accepts" a rate of 0 with a frame size of 0; the capture would then
-    // wait for frames of 0 bytes forever.
-    if (sampleRate <= 0)
-        return false;
-    m_sampleRate = sampleRate;
-    m_channels = channels;
-    m_bitrate = bitrate;
-
+    VYX_TRACE("mp3 sample_rate=%d, channel=%d, bitrate=%d", m_sampleRate, m_channels, m_bitrate);
     m_lame_global_flags = lame_init();
     if (m_lame_global_flags == nullptr)
         return false;
-    lame_set_in_samplerate(m_lame_global_flags, sampleRate);
-    lame_set_out_samplerate(m_lame_global_flags, sampleRate);
+    lame_set_in_samplerate(m_lame_global_flags, m_sampleRate);
+    lame_set_out_samplerate(m_lame_global_flags, m_sampleRate);
     // LAME encodes one or two channels; it refuses more here rather than failing every frame.
-    if (lame_set_num_channels(m_lame_global_flags, channels) < 0) {
+    if (lame_set_num_channels(m_lame_global_flags, m_channels) < 0) {
         VYX_ERROR("lame_set_num_channels failed");
         fini();
         return false;
@@ -62,7 +49,7 @@ bool VyxAudioEncoder_MP3::init(int sampleRate, int channels, int bitrate)
     lame_set_bWriteVbrTag(m_lame_global_flags, 0);        // a live stream has no header frame to fix up
     lame_set_disable_reservoir(m_lame_global_flags, 1);   // each frame stands alone
     lame_set_VBR(m_lame_global_flags, vbr_off);
-    lame_set_brate(m_lame_global_flags, bitrate / 1000);
+    lame_set_brate(m_lame_global_flags, m_bitrate / 1000);
     if (lame_init_params(m_lame_global_flags) < 0 || samplesPerChannel() < 1) {
         VYX_ERROR("lame_init_params failed");
         fini();
@@ -74,18 +61,6 @@ bool VyxAudioEncoder_MP3::init(int sampleRate, int channels, int bitrate)
 int VyxAudioEncoder_MP3::samplesPerChannel() const
 {
     return m_lame_global_flags != nullptr ? lame_get_framesize(m_lame_global_flags) : 0;
-}
-
-int VyxAudioEncoder_MP3::getFrameSize()
-{
-    return samplesPerChannel() * 2 * m_channels;
-}
-
-float VyxAudioEncoder_MP3::getFrameDuration()
-{
-    if (m_sampleRate <= 0)
-        return 0.0f;
-    return static_cast<float>(samplesPerChannel() * 1000.0 / m_sampleRate);
 }
 
 unsigned char VyxAudioEncoder_MP3::flvTagByte(int sampleRate, int channels)

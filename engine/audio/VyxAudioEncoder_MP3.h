@@ -17,22 +17,18 @@ public:
     VyxAudioEncoder_MP3(const VyxAudioEncoder_MP3 &) = delete;
     VyxAudioEncoder_MP3 &operator=(const VyxAudioEncoder_MP3 &) = delete;
 
-    bool init(int sampleRate, int channels, int bitrate) override;
     void fini() override;
     bool encode(const QByteArray &pcm, QByteArray &out) override;
-    int getFrameSize() override;
-    float getFrameDuration() override;
 
     // The FLV tag byte for MP3 at this rate and channel count. FLV can name only
     // 44100, 22050 and 11025 Hz; any other rate is tagged 44100, as FLV muxers do,
     // since the MP3 frame headers carry the real rate.
     static unsigned char flvTagByte(int sampleRate, int channels);
 
-private:
-    int samplesPerChannel() const;  // LAME's frame size
+protected:
+    bool openLibrary() override;
+    int samplesPerChannel() const override;   // LAME's frame size
 
-    int m_sampleRate = 0;
-    int m_channels = 0;
-    int m_bitrate = 0;  // bit/s
+private:
     lame_global_flags *m_lame_global_flags = nullptr;
 };

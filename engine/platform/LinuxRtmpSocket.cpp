@@ -55,6 +55,16 @@ void setReceiveTimeout(int socket, int seconds)
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
 }
 
+void setStallTimeout(int socket, int seconds)
+{
+    timeval timeout;
+    timeout.tv_sec = seconds;
+    timeout.tv_usec = 0;
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+    const unsigned int milliseconds = static_cast<unsigned int>(seconds) * 1000u;
+    setsockopt(socket, IPPROTO_TCP, TCP_USER_TIMEOUT, &milliseconds, sizeof(milliseconds));
+}
+
 bool clearNoDelay(int socket)
 {
     const int off = 0;
@@ -113,6 +123,15 @@ void raiseSendBuffer(int socket, int minimumBytes)
 QString errorText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+QString sendErrorText(int errorNumber, int stallTimeoutSeconds)
+{
+    if (errorNumber == EAGAIN || errorNumber == ETIMEDOUT)   // EWOULDBLOCK is EAGAIN on Linux
+        return QStringLiteral("the server took no data for %1 s (%2)")
+            .arg(stallTimeoutSeconds)
+            .arg(errorText(errorNumber));
+    return errorText(errorNumber);
 }
 
 }  // namespace LinuxRtmpSocket

@@ -22,6 +22,11 @@ bool connectTo(int socket, const sockaddr_in &address, QString *error);
 // How long a receive may wait for the server before it fails.
 void setReceiveTimeout(int socket, int seconds);
 
+// Makes a send fail once the connection has taken no byte for `seconds`: a send
+// blocked on a full buffer returns EAGAIN, and unacknowledged data that long ends
+// the connection with ETIMEDOUT.
+void setStallTimeout(int socket, int seconds);
+
 // Keeps Nagle's algorithm on: the library switches it off right after connecting.
 bool clearNoDelay(int socket);
 
@@ -41,5 +46,9 @@ void raiseSendBuffer(int socket, int minimumBytes);
 
 // The system's words for an error number, for log lines.
 QString errorText(int errorNumber);
+
+// Why a send on the connection failed, in words for the log: a stall names the
+// time-out, anything else the system's words.
+QString sendErrorText(int errorNumber, int stallTimeoutSeconds);
 
 }  // namespace LinuxRtmpSocket

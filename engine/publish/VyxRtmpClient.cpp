@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,6 +23,10 @@ const int kMinimumSendBufferBytes = 32784;
 // The library's own receive time-out; a server silent for longer fails the connection.
 const int kLibraryReceiveTimeoutSeconds = 30;
 std::atomic<int> g_receiveTimeoutSeconds{kLibraryReceiveTimeoutSeconds};
+// A server that takes no byte for this long fails the send: long enough for a
+// congested uplink to catch up, short enough that a lecturer learns of the stall
+// while there is still a lecture to save.
+const int kStallTimeoutSeconds = 15;
 
 const int kChunkStreamControl = 2;    // protocol control messages
 const int kChunkStreamCommand = 3;    // the connect command, as the library sends it
@@ -105,6 +108,7 @@ int VyxRtmpClient::connect()
     if ((result = RTMP_ConnectStream(m_rtmp, 0)) != 1)
         return result;
     LinuxRtmpSocket::raiseSendBuffer(RTMP_Socket(m_rtmp), kMinimumSendBufferBytes);
+    hideStreamIdFromLibrary();
     return 1;
 }
 
@@ -126,7 +130,7 @@ int VyxRtmpClient::connectSocket()
     if (socket < 0)
         return 0;
     if (!keepAbortHandle(socket) || !LinuxRtmpSocket::connectTo(socket, address, &error)) {
-        if (!error.isEmpty())
+        if (!error.isEmpty() && !isAborted())   // a stop is not a failure
             VYX_ERROR("cannot connect to the RTMP server: %s", qPrintable(error));
         LinuxRtmpSocket::closeDescriptor(socket);
         return 0;
@@ -136,6 +140,7 @@ int VyxRtmpClient::connectSocket()
     m_rtmp->m_pausing = 0;
     m_rtmp->m_fDuration = 0.0;
     LinuxRtmpSocket::setReceiveTimeout(socket, m_rtmp->Link.timeout);
+    LinuxRtmpSocket::setStallTimeout(socket, kStallTimeoutSeconds);
     LinuxRtmpSocket::clearNoDelay(socket);   // Nagle's algorithm on from the first handshake byte
     m_rtmp->m_bSendCounter = 1;   // as the library's one-step connect sets it
     return 1;
@@ -188,15 +193,37 @@ int VyxRtmpClient::sendPacket(const MString &body, int64_t dtsMs, uint8_t messag
     RTMPPacket packet;
     // RTMP time stamps are 32 bits: the low 32 bits of the decode time.
     if (!makePacket(&packet, body, messageType, chunkStreamId, static_cast<uint32_t>(dtsMs),
-                    m_rtmp->m_stream_id))
+                    m_publishStreamId))
         return 0;
+    errno = 0;
     // The library writes continuation headers into the copied body in place.
     const int result = RTMP_SendPacket(m_rtmp, &packet, 0);
-    const int sendError = errno;
+    const int sendError = errno;   // the failed send's own: the library's close after it sends nothing
     RTMPPacket_Free(&packet);
     if (result != 1)
-        std::fprintf(stderr, "RTMP_SendPacket error: %s\n", qPrintable(LinuxRtmpSocket::errorText(sendError)));
+        logSendFailure(sendError);
     return result;
+}
+
+void VyxRtmpClient::logSendFailure(int errorNumber)
+{
+    if (isAborted()) {   // the stop shut the socket down: nothing failed
+        VYX_TRACE("RTMP send ended by a stop");
+        return;
+    }
+    VYX_ERROR("RTMP send failed: %s",
+              qPrintable(LinuxRtmpSocket::sendErrorText(errorNumber, kStallTimeoutSeconds)));
+}
+
+// Once publishing, the library closes the connection itself when a send fails,
+// and would first send its farewell commands into the socket that just failed:
+// on a stalled server each of them waits out the whole stall time-out again, and
+// its error replaces the real one. With the stream id kept here instead, the
+// library's close only closes; close() hands it back for a regular goodbye.
+void VyxRtmpClient::hideStreamIdFromLibrary()
+{
+    m_publishStreamId = m_rtmp->m_stream_id;
+    m_rtmp->m_stream_id = 0;
 }
 
 bool VyxRtmpClient::keepAbortHandle(int socket)
@@ -237,6 +264,8 @@ int VyxRtmpClient::close()
 {
     if (m_rtmp != nullptr) {
         releaseSocketAfterAbort();
+        if (m_rtmp->m_stream_id == 0)
+            m_rtmp->m_stream_id = m_publishStreamId;   // the goodbye names the stream
         RTMP_Close(m_rtmp);
         RTMP_Free(m_rtmp);
         m_rtmp = nullptr;

@@ -45,9 +45,12 @@ private:
     bool keepAbortHandle(int socket);   // false when already aborted
     void releaseSocketAfterAbort();
     bool isAborted();
+    void hideStreamIdFromLibrary();
+    void logSendFailure(int errorNumber);
 
     MString m_url;        // the library points into this buffer: lives as long as m_rtmp
     RTMP *m_rtmp;         // owned; null when closed
+    int m_publishStreamId = 0;   // the server's id of our stream, from connect on
     QList<QByteArray> m_logSecrets;   // masked in the library's log while we live
     // m_abortLock guards m_abortSocket and m_aborted, shared with abort().
     QMutex m_abortLock;

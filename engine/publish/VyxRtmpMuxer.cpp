@@ -2,6 +2,7 @@
 
 #include "FlvMetaData.h"
 #include "VyxAmf0Writer.h"
+#include "VyxFlvTagWriter.h"
 #include "VyxRtmpClient.h"
 
 namespace {
@@ -133,26 +134,6 @@ const int kFrameInterAvc = 0x27;   // inter frame (2) << 4 | AVC (7)
 const int kAacStereo44kHz16Bit = 0xAF;   // AAC (10) << 4 | 44 kHz (3) << 2 | 16 bit | stereo
 }
 
-MStream VyxRtmpMuxer::avcSequenceHeaderBody(const MString &sps, const MString &pps)
-{
-    MStream body;
-    body.write1Bytes(kFrameKeyAvc);                 // frame type and codec
-    body.write1Bytes(0x00);                         // AVC packet type: sequence header
-    body.write3Bytes(0);                            // composition time
-    body.write1Bytes(0x01);                         // configuration version
-    body.write1Bytes(sps.size() > 1 ? sps[1] : 0);  // profile
-    body.write1Bytes(sps.size() > 2 ? sps[2] : 0);  // profile compatibility
-    body.write1Bytes(sps.size() > 3 ? sps[3] : 0);  // level
-    body.write1Bytes(0xFF);                         // 6 bits reserved, NAL length size - 1 = 3
-    body.write1Bytes(0xE1);                         // 3 bits reserved, one SPS
-    body.write2Bytes(sps.size());                   // SPS length
-    body.append(sps);                               // SPS
-    body.write1Bytes(0x01);                         // one PPS
-    body.write2Bytes(pps.size());                   // PPS length
-    body.append(pps);                               // PPS
-    return body;
-}
-
 MStream VyxRtmpMuxer::avcFrameBody(const MString &nal)
 {
     const int nalType = nal.isEmpty() ? 0 : (nal[0] & 0x1F);
@@ -174,7 +155,7 @@ int VyxRtmpMuxer::sendH264Nal(const MString &nal, int64_t dtsMs)
     }
     if (nalType == kNalTypePps) {
         m_lastPps = nal;
-        return sendVideo(avcSequenceHeaderBody(m_lastSps, m_lastPps), dtsMs);
+        return sendVideo(VyxFlvTagWriter::avcSequenceHeaderBody(m_lastSps, m_lastPps), dtsMs);
     }
     return sendVideo(avcFrameBody(nal), dtsMs);
 }

@@ -53,7 +53,6 @@ public:
     // one frame. An AAC frame is a raw frame without ADTS header.
     int sendH264Nal(const MString &nal, int64_t dtsMs);
     int sendAacFrame(const MString &frame, int64_t dtsMs);
-    static MStream avcSequenceHeaderBody(const MString &sps, const MString &pps);
     static MStream avcFrameBody(const MString &nal);
 
 private:

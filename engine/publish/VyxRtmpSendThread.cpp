@@ -41,6 +41,10 @@ VyxRtmpSendThread::VyxRtmpSendThread(QObject *parent)
 VyxRtmpSendThread::~VyxRtmpSendThread()
 {
     m_tickTimer.stop();
+    // Like every thread of the engine: a running thread is stopped and waited for
+    // (the stop wakes a blocked send), never destroyed under its own feet.
+    stop();
+    wait();
     deleteMuxer();
 }
 
@@ -117,8 +121,12 @@ void VyxRtmpSendThread::run()
             break;
         // Only this thread writes m_muxer, so it may read it without the lock.
         if (m_muxer->connect() != 1) {
-            VYX_ERROR("connect to %s error, after %ds to retry", qPrintable(redactedUrl()), kFailurePauseMs / 1000);
             closeMuxer();
+            if (isStopRequested()) {   // the stop cut the connect short: nothing failed
+                VYX_TRACE("connect to %s ended by a stop", qPrintable(redactedUrl()));
+                break;
+            }
+            VYX_ERROR("connect to %s failed", qPrintable(redactedUrl()));
             sleepUnlessStopped(kFailurePauseMs);
             result = ConnectFailed;
             break;
@@ -127,7 +135,8 @@ void VyxRtmpSendThread::run()
         const int serviceResult = service(m_muxer);
         closeMuxer();
         if (serviceResult != Success) {
-            VYX_ERROR("rtmp send error, ret = %d", serviceResult);
+            // The client has logged the cause (or the stop that made the send fail).
+            VYX_TRACE("publishing ended, ret = %d", serviceResult);
             result = serviceResult;
             break;
         }
@@ -144,16 +153,16 @@ int VyxRtmpSendThread::service(VyxRtmpMuxer *muxer)
     if (on_record() != 0)
         VYX_TRACE("flv on_record error");
     MStream metaDataBody;
+    VyxStreamHeaders *headers = VyxStreamHeaders::instance();
     int result = sendMetaData(muxer, metaDataBody);
     if (result == Success)
-        result = sendVideoSh(muxer);
+        result = sendSequenceHeader(muxer, headers->videoSh);
     if (result == Success)
-        result = sendAudioSh(muxer);
+        result = sendSequenceHeader(muxer, headers->audioSh);
     if (result != Success) {
         on_un_record();
         return result;
     }
-    VyxStreamHeaders *headers = VyxStreamHeaders::instance();
     record(metaDataBody, 0, VyxFlvTagWriter::kTagScript);
     if (headers->videoSh != nullptr)
         record(headers->videoSh->payload, 0, VyxFlvTagWriter::kTagVideo);
@@ -182,33 +191,42 @@ int VyxRtmpSendThread::sendBatch(VyxRtmpMuxer *muxer)
         msleep(kEmptyQueueSleepMs);
         return Success;
     }
-    QMutexLocker locker(&m_statisticsLock);
     int result = Success;
     while (!batch.isEmpty()) {
         VyxAVPacket *packet = batch.takeFirst();
         VyxAutoFree<VyxAVPacket> packetGuard(&packet);
         if (isStopRequested())
             break;
-        if (packet->type == VyxAVPacket::kTypeVideo) {
-            if (muxer->sendVideo(packet->payload, packet->dts) != 1) {
-                result = SendFailed;
-                break;
-            }
-            record(packet->payload, packet->dts, VyxFlvTagWriter::kTagVideo);
-            m_videoBytes += packet->payload.size();
-            m_videoFrames += 1;
-        } else if (packet->type == VyxAVPacket::kTypeAudio) {
-            if (muxer->sendAudio(packet->payload, packet->dts) != 1) {
-                result = SendFailed;
-                break;
-            }
-            record(packet->payload, packet->dts, VyxFlvTagWriter::kTagAudio);
-            m_audioBytes += packet->payload.size();
+        if (sendPacket(muxer, packet) != Success) {
+            result = SendFailed;
+            break;
         }
-        m_totalSent += packet->payload.size();
     }
     qDeleteAll(batch);
     return result;
+}
+
+// One packet: sent, then recorded, then counted. The counters' lock is taken only
+// after the send, so the status line keeps ticking while a send is blocked.
+int VyxRtmpSendThread::sendPacket(VyxRtmpMuxer *muxer, const VyxAVPacket *packet)
+{
+    const bool video = packet->type == VyxAVPacket::kTypeVideo;
+    if (video || packet->type == VyxAVPacket::kTypeAudio) {
+        const int sent = video ? muxer->sendVideo(packet->payload, packet->dts)
+                               : muxer->sendAudio(packet->payload, packet->dts);
+        if (sent != 1)
+            return SendFailed;
+        record(packet->payload, packet->dts, video ? VyxFlvTagWriter::kTagVideo : VyxFlvTagWriter::kTagAudio);
+    }
+    QMutexLocker locker(&m_statisticsLock);
+    if (video) {
+        m_videoBytes += packet->payload.size();
+        m_videoFrames += 1;
+    } else if (packet->type == VyxAVPacket::kTypeAudio) {
+        m_audioBytes += packet->payload.size();
+    }
+    m_totalSent += packet->payload.size();
+    return Success;
 }
 
 int VyxRtmpSendThread::sendMetaData(VyxRtmpMuxer *muxer, MStream &recordCopy)
@@ -229,61 +247,62 @@ int VyxRtmpSendThread::sendMetaData(VyxRtmpMuxer *muxer, MStream &recordCopy)
     return muxer->setMetaData(*metaData, recordCopy) == 1 ? Success : SendFailed;
 }
 
-int VyxRtmpSendThread::sendVideoSh(VyxRtmpMuxer *muxer)
+// A stored sequence header, at time 0 on its own kind's chunk stream; nothing to
+// send when the stream has no such header.
+int VyxRtmpSendThread::sendSequenceHeader(VyxRtmpMuxer *muxer, const VyxAVPacket *header)
 {
-    const VyxAVPacket *header = VyxStreamHeaders::instance()->videoSh;
     if (header == nullptr)
         return Success;
-    if (muxer->sendVideo(header->payload, 0) != 1)
+    const bool video = header->type == VyxAVPacket::kTypeVideo;
+    const int sent = video ? muxer->sendVideo(header->payload, 0) : muxer->sendAudio(header->payload, 0);
+    if (sent != 1)
         return SendFailed;
-    VYX_TRACE("H264 send video sh success");
+    VYX_TRACE("%s sequence header sent", video ? "video" : "audio");
     return Success;
 }
 
-int VyxRtmpSendThread::sendAudioSh(VyxRtmpMuxer *muxer)
-{
-    const VyxAVPacket *header = VyxStreamHeaders::instance()->audioSh;
-    if (header == nullptr)
-        return Success;
-    if (muxer->sendAudio(header->payload, 0) != 1)
-        return SendFailed;
-    VYX_TRACE("AAC send audio sh success");
-    return Success;
-}
-
+// Decides whether this start of publishing is recorded and makes the folder. The
+// file itself is made with the first tag: a server that takes the publish and then
+// drops the connection must not leave a file without tags, which no player opens.
 int VyxRtmpSendThread::on_record()
 {
-    m_noRecord = false;
+    m_noRecord = true;
+    m_recordingFolder.clear();
     MOption *options = MOption::instance();
     if (options->getOption(QStringLiteral("save_enabled"), QStringLiteral("Video_Save")).toString()
-        != QLatin1String("true")) {
-        m_noRecord = true;
+        != QLatin1String("true"))
         return 0;
-    }
     const QString folder = options->getOption(QStringLiteral("save_path"), QStringLiteral("Video_Save")).toString();
     if (folder.isEmpty()) {
         VYX_ERROR("record dir is not set.");
-        m_noRecord = true;
         return -1;
     }
     if (!QDir().mkpath(folder)) {
         VYX_ERROR("mkdir error, dir=%s", qPrintable(folder));
-        m_noRecord = true;
         return -1;
     }
-    if (!openRecordingFile(folder)) {
+    m_recordingFolder = folder;
+    m_noRecord = false;
+    return 0;
+}
+
+// The recording's file with its FLV header; false (recording off) when it cannot be made.
+bool VyxRtmpSendThread::startRecordingFile()
+{
+    if (!openRecordingFile(m_recordingFolder)) {
         m_noRecord = true;
-        return -1;
+        return false;
     }
     const MStream header = VyxFlvTagWriter::fileHeader();
     if (m_recordingFile->write(header.data(), header.size()) != header.size()) {
         VYX_ERROR("write flv header error, file=%s", qPrintable(m_recordingFile->fileName()));
-        delete m_recordingFile;   // closes it
+        m_recordingFile->remove();   // closes it; only a header could be in it
+        delete m_recordingFile;
         m_recordingFile = nullptr;
         m_noRecord = true;
-        return -1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
 // Opens a new file, never one that exists: an earlier recording made within the
@@ -310,14 +329,18 @@ bool VyxRtmpSendThread::openRecordingFile(const QString &folder)
 
 void VyxRtmpSendThread::record(const MString &body, int64_t dtsMs, uint8_t tagType)
 {
-    if (m_noRecord || m_recordingFile == nullptr)
+    if (m_noRecord || (m_recordingFile == nullptr && !startRecordingFile()))
         return;
     const MStream tag = VyxFlvTagWriter::tag(tagType, dtsMs, body);
     const qint64 endOfLastTag = m_recordingFile->pos();
     if (m_recordingFile->write(tag.data(), tag.size()) != tag.size() || !m_recordingFile->flush()) {
         VYX_ERROR("write flv tag error, disable record.");
-        // Cut a partly written tag off, so the file ends on a whole tag and stays valid.
-        m_recordingFile->resize(endOfLastTag);
+        // Cut a partly written tag off, so the file ends on a whole tag and stays
+        // valid; a file left without any tag would not play, so it goes.
+        if (endOfLastTag <= VyxFlvTagWriter::kFileHeaderBytes)
+            m_recordingFile->remove();
+        else
+            m_recordingFile->resize(endOfLastTag);
         delete m_recordingFile;   // closes it
         m_recordingFile = nullptr;
         m_noRecord = true;
@@ -331,7 +354,8 @@ void VyxRtmpSendThread::on_un_record()
         delete m_recordingFile;   // closes it
         m_recordingFile = nullptr;
     }
-    m_noRecord = false;
+    m_noRecord = true;
+    m_recordingFolder.clear();
 }
 
 qint64 VyxRtmpSendThread::msSinceLastTick() const

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class QFile;
+class VyxAVPacket;
 class VyxRtmpMuxer;
 
 // Publishes one start of publishing to the room's RTMP URL and, while recording is
@@ -18,10 +19,13 @@ class VyxRtmpMuxer;
 // most one connection: it ends on a stop, or on a failure, which it reports to the
 // main window as "translate data error." unless it was asked to stop.
 //
-// Locks: m_statisticsLock (the four counters) is held by the publishing thread for
-// a whole batch and only tried by the GUI thread's tick; m_connectionLock
-// serialises the creation, release and deletion of m_muxer against stop()'s abort
-// and is never held during a send. Neither is taken inside the other.
+// A connection that takes no byte for 15 s fails like any other failed send.
+//
+// Locks: m_statisticsLock (the four counters) is held by the publishing thread only
+// to count a packet it has sent, never across network I/O, and only tried by the
+// GUI thread's tick; m_connectionLock serialises the creation, release and deletion
+// of m_muxer against stop()'s abort and is never held during a send. Neither is
+// taken inside the other. The destructor stops the thread and waits for it.
 class VyxRtmpSendThread : public VyxThread
 {
     Q_OBJECT
@@ -66,10 +70,11 @@ private:
 
     int service(VyxRtmpMuxer *muxer);
     int sendBatch(VyxRtmpMuxer *muxer);
+    int sendPacket(VyxRtmpMuxer *muxer, const VyxAVPacket *packet);
     int sendMetaData(VyxRtmpMuxer *muxer, MStream &recordCopy);
-    int sendVideoSh(VyxRtmpMuxer *muxer);
-    int sendAudioSh(VyxRtmpMuxer *muxer);
+    int sendSequenceHeader(VyxRtmpMuxer *muxer, const VyxAVPacket *header);
     int on_record();
+    bool startRecordingFile();
     bool openRecordingFile(const QString &folder);
     void record(const MString &body, int64_t dtsMs, uint8_t tagType);
     void on_un_record();
@@ -82,8 +87,9 @@ private:
     QTimer m_tickTimer;                 // GUI thread, 1000 ms
     QList<RateSample> m_rateHistory;    // GUI thread; oldest first, at most 10
     QElapsedTimer m_tickClock;          // GUI thread
-    QFile *m_recordingFile = nullptr;   // publishing thread; null while not recording
-    bool m_noRecord = false;            // publishing thread
+    QFile *m_recordingFile = nullptr;   // publishing thread; null until the first tag
+    QString m_recordingFolder;          // publishing thread; where the first tag makes the file
+    bool m_noRecord = true;             // publishing thread
     VyxRtmpMuxer *m_muxer = nullptr;    // written under m_connectionLock
     QMutex m_connectionLock;
     QString m_url;                      // set before the thread starts

@@ -2,6 +2,7 @@
 
 #include "MOption.h"
 #include "VyxAVQueue.h"
+#include "VyxFlvTagWriter.h"
 #include "VyxH264Level.h"
 #include "VyxLog.h"
 #include "VyxStreamHeaders.h"
@@ -32,7 +33,6 @@ const int kNalLengthPrefixBytes = 4;
 // 2 inter frame) and codec id (low nibble: 7 AVC).
 const int kFlvAvcKeyFrame = 0x17;
 const int kFlvAvcInterFrame = 0x27;
-const int kAvcPacketSequenceHeader = 0x00;
 const int kAvcPacketNalu = 0x01;
 
 // x264 messages are cut to this many bytes in the log.
@@ -142,35 +142,17 @@ void VyxX264Encoder::storeHeaders()
         const int unitBytes = nal.i_payload - kNalLengthPrefixBytes;
         if (nal.i_type == kNalSps && i + 1 < nalCount) {
             const x264_nal_t &pps = nals[++i];
+            const MString sps(reinterpret_cast<const char *>(unit), unitBytes);
+            const MString ppsUnit(reinterpret_cast<const char *>(pps.p_payload + kNalLengthPrefixBytes),
+                                  pps.i_payload - kNalLengthPrefixBytes);
             VyxVideoPacket *header = new VyxVideoPacket;
-            writeSequenceHeader(header, unit, unitBytes, pps.p_payload + kNalLengthPrefixBytes,
-                                pps.i_payload - kNalLengthPrefixBytes);
+            header->payload = VyxFlvTagWriter::avcSequenceHeaderBody(sps, ppsUnit);
+            header->dts = 0;
             VyxStreamHeaders::instance()->setVideoSh(header);
         } else if (nal.i_type == kNalSei) {
             m_pendingSei = QByteArray(reinterpret_cast<const char *>(nal.p_payload), nal.i_payload);
         }
     }
-}
-
-void VyxX264Encoder::writeSequenceHeader(VyxAVPacket *packet, const uint8_t *sps, int spsBytes,
-                                         const uint8_t *pps, int ppsBytes)
-{
-    MStream &out = packet->payload;
-    out.write1Bytes(kFlvAvcKeyFrame);            // key frame, AVC
-    out.write1Bytes(kAvcPacketSequenceHeader);   // AVC packet type: sequence header
-    out.write3Bytes(0);                          // composition time
-    out.write1Bytes(0x01);                       // configurationVersion
-    out.write1Bytes(spsBytes > 1 ? sps[1] : 0);  // AVCProfileIndication
-    out.write1Bytes(spsBytes > 2 ? sps[2] : 0);  // profile_compatibility
-    out.write1Bytes(spsBytes > 3 ? sps[3] : 0);  // AVCLevelIndication
-    out.write1Bytes(0xFF);                       // 6 bits reserved, lengthSizeMinusOne = 3
-    out.write1Bytes(0xE1);                       // 3 bits reserved, one SPS
-    out.write2Bytes(spsBytes);                   // SPS length
-    out.append(reinterpret_cast<const char *>(sps), spsBytes);  // SPS NAL unit
-    out.write1Bytes(0x01);                       // one PPS
-    out.write2Bytes(ppsBytes);                   // PPS length
-    out.append(reinterpret_cast<const char *>(pps), ppsBytes);  // PPS NAL unit
-    packet->dts = 0;
 }
 
 int VyxX264Encoder::encode(const uint8_t *i420, int64_t pts, void *placeholder)

@@ -39,11 +39,6 @@ public:
     // The parameters x264 was opened with; null before init. For tests.
     const x264_param_t *parameters() const { return m_params; }
 
-    // The body of an FLV video tag carrying an AVC sequence header built from one
-    // SPS and one PPS (NAL units without length prefix).
-    static void writeSequenceHeader(VyxAVPacket *packet, const uint8_t *sps, int spsBytes,
-                                    const uint8_t *pps, int ppsBytes);
-
 private:
     bool fillParameters();
     void storeHeaders();

@@ -4,6 +4,8 @@
 //
 // usage: ostro_resgen THEME_DIR IMAGES_DIR
 
+#include "SkinPictures.h"
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -224,5 +226,6 @@ int main(int argc, char **argv)
     ok &= save(checkIndicator(true, true, false), imagesDir, "checkbox-checked-hover.png");
     ok &= save(checkIndicator(false, false, true), imagesDir, "checkbox-unchecked-disabled.png");
     ok &= save(checkIndicator(true, false, true), imagesDir, "checkbox-checked-disabled.png");
+    ok &= saveSkinPictures(themeDir, imagesDir);
     return ok ? 0 : 1;
 }

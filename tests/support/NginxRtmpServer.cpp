@@ -93,6 +93,7 @@ bool NginxRtmpServer::writeConfig()
     const QString record = m_options.record
         ? QStringLiteral("record all; record_path %1; record_unique on;").arg(recordDir())
         : QStringLiteral("record off;");
+    const QString access = m_options.denyPublish ? QStringLiteral(" deny publish all;") : QString();
     const QString config = QStringLiteral(
         "load_module %1;\n"
         "user root;\n"                       // as root, recording needs it to write at all
@@ -107,7 +108,7 @@ bool NginxRtmpServer::writeConfig()
         "http { access_log off; client_body_temp_path %2/tmp; proxy_temp_path %2/tmp;\n"
         "  fastcgi_temp_path %2/tmp; uwsgi_temp_path %2/tmp; scgi_temp_path %2/tmp;\n"
         "  server { listen 127.0.0.1:%5; location /stat { rtmp_stat all; } } }\n")
-        .arg(QString::fromLatin1(kModulePath), root).arg(m_rtmpPort).arg(record).arg(m_httpPort);
+        .arg(QString::fromLatin1(kModulePath), root).arg(m_rtmpPort).arg(record + access).arg(m_httpPort);
     QFile file(root + QStringLiteral("/nginx.conf"));
     return file.open(QIODevice::WriteOnly) && file.write(config.toUtf8()) == config.toUtf8().size();
 }

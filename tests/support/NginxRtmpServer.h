@@ -16,6 +16,7 @@ public:
     struct Options
     {
         bool record = true;   // "record all" into recordDir()
+        bool denyPublish = false;   // "deny publish all": the publish command ends the connection
     };
 
     NginxRtmpServer();

@@ -188,6 +188,7 @@ void TinyRtmpServer::serve()
             continue;
         m_inChunkSize = 128;
         m_connectionEnded = false;
+        ++m_connectionCount;
         serveConnection(connection);
         m_connectionEnded = true;
     }
@@ -206,8 +207,8 @@ void TinyRtmpServer::serveConnection(int socket)
             }
             answer(socket, message);
             if (m_mode == Mode::StopReadingAfterPublish && m_publishing.load()) {
-                while (!m_stop.load())
-                    QThread::msleep(kPollStepMs);
+                waitForHangUpWithoutReading(socket);
+                break;
             }
             if (m_mode == Mode::ResetAfterMedia && mediaMessageCount() >= m_resetAfterMediaMessages) {
                 reset = true;
@@ -222,6 +223,17 @@ void TinyRtmpServer::serveConnection(int socket)
     ::close(socket);
 }
 
+// Reads nothing more, but notices when the client ends the connection (a hang-up
+// shows even with unread data waiting), so that waitForConnectionEnd works.
+void TinyRtmpServer::waitForHangUpWithoutReading(int socket)
+{
+    while (!m_stop.load()) {
+        pollfd waiting = {socket, POLLRDHUP, 0};
+        if (poll(&waiting, 1, kPollStepMs) > 0 && (waiting.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+            return;
+    }
+}
+
 bool TinyRtmpServer::handshake(int socket)
 {
     QByteArray c0c1(1 + kHandshakeBytes, 0);
@@ -229,6 +241,13 @@ bool TinyRtmpServer::handshake(int socket)
         return false;
     if (c0c1.at(0) != char(0x03))
         setFailure(QStringLiteral("C0 is not version 3"));
+    m_handshakeBegun = true;
+    if (m_mode == Mode::SilentInHandshake) {
+        char ignored[kHandshakeBytes];
+        while (readExactly(socket, ignored, 1)) {
+        }   // until the client or stop() ends the connection
+        return false;
+    }
     QByteArray s0s1s2(1 + 2 * kHandshakeBytes, 0);
     s0s1s2[0] = 0x03;                                        // S0: version
     for (int i = 9; i <= kHandshakeBytes; ++i)               // S1: time 0, zero 0, random

@@ -20,6 +20,7 @@ public:
         Publish,              // accept and read everything
         ResetAfterMedia,      // after resetAfterMediaMessages audio/video messages: TCP reset
         StopReadingAfterPublish,  // after the publish reply, never read again (small receive buffer)
+        SilentInHandshake,        // reads C0 and C1, then never answers
     };
 
     struct Message
@@ -45,6 +46,12 @@ public:
     bool waitForMediaMessages(int count, int timeoutMs) const;
     bool waitForConnectionEnd(int timeoutMs) const;
     bool publishing() const { return m_publishing.load(); }
+    // In StopReadingAfterPublish: true once the server has stopped reading.
+    bool stoppedReading() const { return m_mode == Mode::StopReadingAfterPublish && m_publishing.load(); }
+    // True once a client's C0 and C1 have arrived.
+    bool handshakeBegun() const { return m_handshakeBegun.load(); }
+    // Connections accepted so far, the one being served included.
+    int connectionCount() const { return m_connectionCount.load(); }
     // A protocol violation seen by the server (empty while all is well).
     QString failure() const;
 
@@ -56,6 +63,7 @@ private:
     void serve();
     void serveConnection(int socket);
     bool handshake(int socket);
+    void waitForHangUpWithoutReading(int socket);
     bool readMessage(int socket, QList<ChunkState> &states, Message *message);
     bool readExactly(int socket, char *buffer, int length);
     void answer(int socket, const Message &message);
@@ -71,6 +79,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_publishing{false};
     std::atomic<bool> m_connectionEnded{false};
+    std::atomic<bool> m_handshakeBegun{false};
+    std::atomic<int> m_connectionCount{0};
     mutable std::mutex m_lock;   // guards m_messages and m_failure
     QList<Message> m_messages;
     QString m_failure;

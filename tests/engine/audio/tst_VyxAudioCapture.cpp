@@ -16,6 +16,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
+
 
 namespace {
 const double kToneHz = 1000.0;
@@ -49,11 +51,55 @@ class FailingEncoder : public VyxAudioEncoderAbstract
 {
 public:
     FailingEncoder() { kind = kKindMp3; }
-    bool init(int, int, int) override { return true; }
     void fini() override {}
     bool encode(const QByteArray &, QByteArray &) override { return false; }
-    int getFrameSize() override { return 4096; }
-    float getFrameDuration() override { return 23.219955f; }
+
+protected:
+    bool openLibrary() override { return true; }
+    int samplesPerChannel() const override { return 1024; }   // an AAC frame's worth
+};
+
+// What a probe encoder saw of its own release: set from the audio thread and the
+// GUI thread, read after both are done. Globals, so that they outlive the encoder.
+std::atomic<bool> g_probeEncoding{false};
+std::atomic<bool> g_probeReleased{false};
+std::atomic<bool> g_probeReleasedWhileEncoding{false};
+std::atomic<bool> g_probeUsedAfterRelease{false};
+std::atomic<int> g_probeFrames{0};
+
+// An encoder that takes a while per frame and notes any use after its release.
+class ProbeEncoder : public VyxAudioEncoderAbstract
+{
+public:
+    ProbeEncoder() { kind = kKindMp3; }
+    ~ProbeEncoder() override { ProbeEncoder::fini(); }
+    void fini() override
+    {
+        if (g_probeEncoding.load())
+            g_probeReleasedWhileEncoding = true;
+        g_probeReleased = true;
+    }
+    bool encode(const QByteArray &, QByteArray &out) override
+    {
+        if (g_probeReleased.load())
+            g_probeUsedAfterRelease = true;
+        g_probeEncoding = true;
+        QThread::msleep(2);   // a frame's work, long enough to be caught in it
+        g_probeEncoding = false;
+        ++g_probeFrames;
+        out.append('\x2f');
+        return true;
+    }
+
+protected:
+    bool openLibrary() override { return true; }
+    int samplesPerChannel() const override { return 1024; }
+};
+
+class ProbeCapture : public VyxAudioCapture
+{
+protected:
+    VyxAudioEncoderAbstract *createEncoder(const QString &) override { return new ProbeEncoder; }
 };
 
 // Stops a capture's thread however the test leaves its scope.
@@ -336,6 +382,41 @@ private slots:
         QTRY_COMPARE(window.texts, QStringList({"encode audio failed."}));
         QCOMPARE(VyxAVQueue::instance()->size(), 0);
         QCOMPARE(capture.stopCapture(), 0);
+    }
+
+    void releasingARunningCaptureStopsItsThreadFirst_data()
+    {
+        QTest::addColumn<bool>("deleteIt");
+        QTest::newRow("stopCapture") << false;
+        QTest::newRow("delete") << true;
+    }
+    // stopCapture and the destructor, called while the thread encodes, stop the
+    // thread and wait for it before the encoder goes: Qt would otherwise abort the
+    // process, and the thread would encode with a released encoder.
+    void releasingARunningCaptureStopsItsThreadFirst()
+    {
+        QFETCH(bool, deleteIt);
+        g_probeReleased = false;
+        g_probeReleasedWhileEncoding = false;
+        g_probeUsedAfterRelease = false;
+        g_probeFrames = 0;
+        auto *capture = new ProbeCapture;
+        startWithoutDevice(*capture, 44100, 2, 23.219955f);
+        const QByteArray pcm(4096 * 50, '\0');   // a second's frames, more than it can encode at once
+        capture->appendPcm(pcm.constData(), pcm.size());
+        QTRY_VERIFY(g_probeFrames.load() > 0);
+        QVERIFY(capture->isRunning());
+        if (deleteIt) {
+            delete capture;
+            capture = nullptr;
+        } else {
+            QCOMPARE(capture->stopCapture(), 0);
+            QVERIFY(capture->isFinished());
+        }
+        QVERIFY(g_probeReleased.load());
+        QVERIFY(!g_probeReleasedWhileEncoding.load());
+        QVERIFY(!g_probeUsedAfterRelease.load());
+        delete capture;
     }
 
     // Against the private audio server: packets advance by the frame duration,

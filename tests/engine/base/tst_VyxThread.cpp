@@ -87,7 +87,6 @@ private slots:
     void guardDeletesWhatVariableHoldsAtEnd();
     void guardDeletesArrays();
     void guardNullsMember();
-    void guardIsNeitherCopyableNorMovable();
 
     void holderIsEmptyUntilSet();
     void errorReportsAreQueuedToMainThread();
@@ -215,19 +214,24 @@ void TestVyxThread::guardNullsMember()
     QVERIFY(owner.connection == nullptr);
 }
 
-void TestVyxThread::guardIsNeitherCopyableNorMovable()
-{
-    // Two guards over one variable would delete its object twice.
-    static_assert(!std::is_copy_constructible<VyxAutoFree<Counted>>::value, "copyable guard");
-    static_assert(!std::is_copy_assignable<VyxAutoFree<Counted>>::value, "copy-assignable guard");
-    static_assert(!std::is_move_constructible<VyxAutoFree<Counted>>::value, "movable guard");
-    static_assert(!std::is_move_assignable<VyxAutoFree<Counted>>::value, "move-assignable guard");
-}
+// Two guards over one variable would delete its object twice: the build itself
+// refuses a copy or a move of a guard.
+static_assert(!std::is_copy_constructible<VyxAutoFree<Counted>>::value, "copyable guard");
+static_assert(!std::is_copy_assignable<VyxAutoFree<Counted>>::value, "copy-assignable guard");
+static_assert(!std::is_move_constructible<VyxAutoFree<Counted>>::value, "movable guard");
+static_assert(!std::is_move_assignable<VyxAutoFree<Counted>>::value, "move-assignable guard");
 
+// A report made while no window is registered is dropped, not kept for the
+// window registered next (it would show an old error out of context).
 void TestVyxThread::holderIsEmptyUntilSet()
 {
     QVERIFY(mainWindowObject() == nullptr);
-    postErrorInfo("nobody listens");  // no window yet: nothing happens
+    postErrorInfo("nobody listens");
+    ErrorSink sink;
+    setMainWindowObject(&sink);
+    QCoreApplication::processEvents();
+    setMainWindowObject(nullptr);
+    QVERIFY(sink.received.isEmpty());
 }
 
 void TestVyxThread::errorReportsAreQueuedToMainThread()

@@ -146,8 +146,8 @@ void TestFlvTags::rawH264Bodies()
 {
     const QByteArray sps = QByteArray::fromHex("6742c01e");
     const QByteArray pps = QByteArray::fromHex("68ce3c80");
-    QCOMPARE(bytesOf(VyxRtmpMuxer::avcSequenceHeaderBody(MString(sps.constData(), sps.size()),
-                                                         MString(pps.constData(), pps.size()))).toHex(),
+    QCOMPARE(bytesOf(VyxFlvTagWriter::avcSequenceHeaderBody(MString(sps.constData(), sps.size()),
+                                                            MString(pps.constData(), pps.size()))).toHex(),
              QByteArray("1700000000" "0142c01effe1" "0004" "6742c01e" "01" "0004" "68ce3c80"));
     QCOMPARE(bytesOf(VyxRtmpMuxer::avcFrameBody(MString("\x65\x88", 2))).toHex(),
              QByteArray("1701000000" "00000002" "6588"));   // IDR: key frame

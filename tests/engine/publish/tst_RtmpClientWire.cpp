@@ -1,3 +1,4 @@
+#include "LoopbackTcp.h"
 #include "TestEnvironment.h"
 #include "TinyRtmpServer.h"
 #include "VyxLog.h"
@@ -49,20 +50,6 @@ MString bytes(const QString &text)
 }
 
 // Descriptors of this process that are TCP sockets connected to 127.0.0.1:port.
-QList<int> socketsConnectedTo(quint16 port)
-{
-    QList<int> found;
-    for (const QString &entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
-        const int fd = entry.toInt();
-        sockaddr_in peer;
-        socklen_t length = sizeof(peer);
-        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0 && peer.sin_family == AF_INET
-            && ntohs(peer.sin_port) == port)
-            found << fd;
-    }
-    return found;
-}
-
 QStringList commandsOf(const QList<TinyRtmpServer::Message> &messages)
 {
     QStringList names;
@@ -71,6 +58,18 @@ QStringList commandsOf(const QList<TinyRtmpServer::Message> &messages)
             names << TinyRtmpServer::commandName(message.body);
     }
     return names;
+}
+
+// True when no earlier client reached the server: a good client connects after
+// it and is the first connection the server accepts (the kernel hands connections
+// over in the order they came), and all the server heard is its single connect.
+bool neverReachedTheServer(const TinyRtmpServer &server)
+{
+    VyxRtmpClient marker(bytes(server.url()));
+    if (marker.connect() != 1)
+        return false;
+    return server.connectionCount() == 1
+           && commandsOf(server.messages()).count(QStringLiteral("connect")) == 1;
 }
 
 }  // namespace
@@ -116,7 +115,7 @@ void TestRtmpClientWire::nagleStaysOn()
     QVERIFY(server.start());
     VyxRtmpClient client(bytes(server.url()));
     QCOMPARE(client.connect(), 1);
-    const QList<int> sockets = socketsConnectedTo(server.port());
+    const QList<int> sockets = LoopbackTcp::ownSocketsConnectedTo(server.port());
     QVERIFY(!sockets.isEmpty());
     for (int fd : sockets) {
         int noDelay = -1;
@@ -202,8 +201,7 @@ void TestRtmpClientWire::unsafeUrlIsRefused()
     QVERIFY(server.start());
     VyxRtmpClient client(bytes(pattern.arg(server.port())));
     QVERIFY(client.connect() != 1);
-    QThread::msleep(100);
-    QVERIFY(server.messages().isEmpty());
+    QVERIFY(neverReachedTheServer(server));
 }
 
 void TestRtmpClientWire::silentServerTimesOut()
@@ -234,8 +232,7 @@ void TestRtmpClientWire::abortBeforeConnectKeepsItFromConnecting()
     muxer.abort();
     QVERIFY(muxer.connect() != 1);
     QCOMPARE(muxer.close(), 0);
-    QThread::msleep(100);
-    QVERIFY(server.messages().isEmpty());
+    QVERIFY(neverReachedTheServer(server));
 }
 
 void TestRtmpClientWire::abortThenCloseReleasesSocketWithoutSending()
@@ -244,13 +241,13 @@ void TestRtmpClientWire::abortThenCloseReleasesSocketWithoutSending()
     QVERIFY(server.start());
     VyxRtmpClient client(bytes(server.url()));
     QCOMPARE(client.connect(), 1);
-    QVERIFY(!socketsConnectedTo(server.port()).isEmpty());
+    QVERIFY(!LoopbackTcp::ownSocketsConnectedTo(server.port()).isEmpty());
     const int messagesBefore = server.messages().size();
     client.abort();
     QVERIFY(server.waitForConnectionEnd(5000));
     QVERIFY(client.sendPacket(MString("\x27\x01", 2), 40, 9, 4) != 1);   // the socket is dead
     QCOMPARE(client.close(), 0);
-    QVERIFY(socketsConnectedTo(server.port()).isEmpty());   // every descriptor of it released
+    QVERIFY(LoopbackTcp::ownSocketsConnectedTo(server.port()).isEmpty());   // every descriptor of it released
     QCOMPARE(server.messages().size(), messagesBefore);     // no farewell commands into a dead socket
     QCOMPARE(client.close(), 0);                            // a second close finds nothing to do
 }
@@ -264,7 +261,7 @@ void TestRtmpClientWire::plainCloseSaysGoodbye()
     QCOMPARE(client.close(), 0);
     QVERIFY(server.waitForConnectionEnd(5000));
     QVERIFY(commandsOf(server.messages()).contains(QStringLiteral("deleteStream")));
-    QVERIFY(socketsConnectedTo(server.port()).isEmpty());
+    QVERIFY(LoopbackTcp::ownSocketsConnectedTo(server.port()).isEmpty());
 }
 
 void TestRtmpClientWire::streamKeyNeverReachesTheLog()

@@ -1,5 +1,6 @@
 #include "FlvChecks.h"
 #include "FlvFixture.h"
+#include "LoopbackTcp.h"
 #include "MainWindowStandIn.h"
 #include "NginxRtmpServer.h"
 #include "PublishTestSetup.h"
@@ -27,6 +28,7 @@ private slots:
     void cleanup();
     void nginxRecordsWhatWePublish();
     void ffmpegAcceptsTheSameStream();
+    void refusedPublishLeavesNoRecording();
 };
 
 namespace {
@@ -60,22 +62,8 @@ bool publishFixture(const QString &url, MainWindowStandIn *window)
     QTest::qWait(500);   // loopback delivers in far less; the peer reads it all
     thread.stop();
     thread.wait();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();   // delivers an error the thread may have posted
     return allSent && window->errors.isEmpty();
-}
-
-bool listensOn(quint16 port)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray wanted = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields[1] == wanted && fields[3] == "0A")   // 0A: LISTEN
-            return true;
-    }
-    return false;
 }
 
 // Our recording opens with the metadata and both sequence headers at time 0.
@@ -175,7 +163,7 @@ void TestRtmpPublishPeers::ffmpegAcceptsTheSameStream()
         QStringLiteral("-listen"), QStringLiteral("1"), QStringLiteral("-i"),
         QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(port), QStringLiteral("-c"), QStringLiteral("copy"), received});
     QVERIFY(ffmpeg.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(listensOn(port), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(LoopbackTcp::listensOn(port), 10000);
     MainWindowStandIn window;
     const bool published = publishFixture(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(port), &window);
     if (ffmpeg.state() != QProcess::NotRunning && !ffmpeg.waitForFinished(kPeerEndTimeoutMs)) {
@@ -189,6 +177,28 @@ void TestRtmpPublishPeers::ffmpegAcceptsTheSameStream()
     const QStringList ourFiles = flvFilesIn(dir.path() + QStringLiteral("/ours"));
     QCOMPARE(ourFiles.size(), 1);
     QVERIFY2(FlvChecks::fullCheck(ourFiles.first(), {"h264", "aac"}, kMinimumSeconds, &why), qPrintable(why));
+}
+
+// A server that ends the connection on the publish command: the user is told,
+// and neither a recording without tags nor any other file is left behind.
+void TestRtmpPublishPeers::refusedPublishLeavesNoRecording()
+{
+    NginxRtmpServer::Options options;
+    options.denyPublish = true;
+    NginxRtmpServer nginx(options);
+    if (!nginx.start())
+        QFAIL(qPrintable(nginx.error()));
+    QTemporaryDir ourDir;
+    PublishTestSetup::setRecording(true, ourDir.path());
+    MainWindowStandIn window;
+    for (const VyxAVPacket *packet : g_media->packets)
+        VyxAVQueue::instance()->enqueue(FlvFixture::copyPacket(packet));
+    VyxRtmpSendThread thread;
+    thread.setUrl(nginx.rtmpUrl(QStringLiteral("lecture-key")));
+    thread.startThread();
+    QVERIFY(thread.wait(kPublishTimeoutMs));
+    QTRY_COMPARE(window.errors, QStringList({QStringLiteral("translate data error.")}));
+    QCOMPARE(QDir(ourDir.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestRtmpPublishPeers)

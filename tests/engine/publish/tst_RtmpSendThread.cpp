@@ -1,16 +1,18 @@
+#include "CapturedLog.h"
+#include "CapturedStderr.h"
 #include "FlvChecks.h"
 #include "FlvFixture.h"
+#include "LoopbackTcp.h"
 #include "MainWindowStandIn.h"
 #include "PublishTestSetup.h"
 #include "TestEnvironment.h"
 #include "TinyRtmpServer.h"
 #include "VyxAVQueue.h"
 #include "VyxFlvFileName.h"
+#include "VyxLog.h"
 #include "VyxRtmpClient.h"
 #include "VyxRtmpSendThread.h"
 #include "VyxVideoPacket.h"
-
-#include <QTcpServer>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -36,10 +38,13 @@ private slots:
     void uncreatableFolderTurnsRecordingOff();
     void refusedConnectionIsReported();
     void resetMidStreamIsReportedAndRecordingClosed();
+    void stalledServerIsReportedWhileStatusTicks();
     void stopWhileSendIsBlockedReturnsAtOnce();
     void stopDuringHandshakeReportsNothing();
     void stopDuringUnansweredTcpConnectReturnsAtOnce();
     void emptyUrlEndsQuietly();
+    void deletingARunningThreadStopsAndWaits_data();
+    void deletingARunningThreadStopsAndWaits();
 
     void busyLockSkipsTheTick();
     void twelfthTickAveragesTicksThreeToTwelve();
@@ -53,6 +58,8 @@ const int kFixtureSeconds = 4;
 const int kThreadEndMs = 15000;             // bound for a thread that must end by itself
 const int kStopReturnsWithinMs = 1000;      // a stop must not hang on a blocked send
 const char kErrorText[] = "translate data error.";
+const int kStallSeconds = 15;               // what the user is promised for a server that takes nothing
+const int kStallReportLatestMs = (kStallSeconds + 10) * 1000;   // + filling the buffers and the tick
 
 // The publishing thread with a tick clock the test sets.
 class StatisticsProbe : public VyxRtmpSendThread
@@ -84,6 +91,84 @@ QStringList filesIn(const QString &folder)
     for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
         paths << folder + QLatin1Char('/') + name;
     return paths;
+}
+
+// Far more video than every buffer between us and a server that has stopped reading.
+void enqueueMoreThanTheBuffersHold()
+{
+    const int kPackets = 400;
+    const int kPacketBytes = 100 * 1000;
+    const QByteArray filler(kPacketBytes, 'x');
+    for (int i = 0; i < kPackets; ++i) {
+        VyxAVPacket *packet = new VyxVideoPacket;
+        packet->payload.write1Bytes(0x27);   // inter frame, AVC
+        packet->payload.write1Bytes(0x01);   // NAL units
+        packet->payload.append(filler.constData(), kPacketBytes);
+        packet->dts = 40 * i;
+        packet->ready = true;
+        VyxAVQueue::instance()->enqueue(packet);
+    }
+}
+
+// Waits until the status line shows a sender that has stopped making progress with
+// data left: two ticks in a row with the same, non-zero total. The thread must
+// then be blocked in a send, since the queue still holds far more.
+bool waitForBlockedSend(const QSignalSpy &statusSpy, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        const int count = statusSpy.count();
+        if (count >= 2) {
+            const qint64 last = statusSpy.at(count - 1).at(3).toLongLong();
+            if (last > 0 && last == statusSpy.at(count - 2).at(3).toLongLong())
+                return true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+// A publishing thread, recording on, that sends to a server which has stopped
+// reading, with far more queued than the buffers between them hold.
+class StalledPublish
+{
+public:
+    TinyRtmpServer server{TinyRtmpServer::Mode::StopReadingAfterPublish};
+    QTemporaryDir recordDir;
+    VyxRtmpSendThread thread;
+    QSignalSpy statusSpy{&thread, &VyxRtmpSendThread::status};
+
+    // Starts publishing and returns once the send blocks (false if it never
+    // does); stallClock, when given, starts as the server stops reading.
+    bool startUntilBlocked(QElapsedTimer *stallClock)
+    {
+        if (!server.start())
+            return false;
+        PublishTestSetup::setRecording(true, recordDir.path());
+        enqueueMoreThanTheBuffersHold();
+        thread.setUrl(server.url());
+        thread.startThread();
+        QElapsedTimer clock;
+        clock.start();
+        while (!server.stoppedReading() && clock.elapsed() < kThreadEndMs)
+            QTest::qWait(10);
+        if (stallClock != nullptr)
+            stallClock->start();
+        return server.stoppedReading() && waitForBlockedSend(statusSpy, kThreadEndMs);
+    }
+
+    // One recording, ending on a whole tag.
+    bool recordingIsWhole() const
+    {
+        const QStringList files = filesIn(recordDir.path());
+        return files.size() == 1 && FlvChecks::parse(files.first(), nullptr, nullptr);
+    }
+};
+
+int countOf(const QByteArray &text, const char *what)
+{
+    return text.count(what);
 }
 
 }  // namespace
@@ -290,6 +375,8 @@ void TestRtmpSendThread::refusedConnectionIsReported()
 void TestRtmpSendThread::resetMidStreamIsReportedAndRecordingClosed()
 {
     MainWindowStandIn window;
+    CapturedStderr terminal;
+    CapturedLog log(VyxLog::Error);
     TinyRtmpServer server(TinyRtmpServer::Mode::ResetAfterMedia, 20);
     QVERIFY(server.start());
     QTemporaryDir recordDir;
@@ -308,6 +395,12 @@ void TestRtmpSendThread::resetMidStreamIsReportedAndRecordingClosed()
     QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), kThreadEndMs);
     feeder.stop();
     QTRY_COMPARE(window.errors, QStringList({kErrorText}));
+    // The real cause once, through our log; nothing on the terminal beside it.
+    const QByteArray logged = log.text();
+    QCOMPARE(countOf(logged, "RTMP send failed"), 1);
+    QVERIFY2(logged.contains("Connection reset by peer") || logged.contains("Broken pipe"), logged.constData());
+    QVERIFY2(!logged.contains("Bad file descriptor"), logged.constData());
+    QVERIFY2(!terminal.text().contains("RTMP"), terminal.text().constData());
     const QStringList files = filesIn(recordDir.path());
     QCOMPARE(files.size(), 1);
     QList<FlvChecks::Tag> tags;
@@ -318,56 +411,63 @@ void TestRtmpSendThread::resetMidStreamIsReportedAndRecordingClosed()
         QVERIFY2(FlvChecks::flvmetaClean(files.first(), &why), qPrintable(why));
 }
 
+// A server that stops reading: after the stall time-out the user is told, and all
+// the while the status line goes on ticking, its rate falling.
+void TestRtmpSendThread::stalledServerIsReportedWhileStatusTicks()
+{
+    MainWindowStandIn window;
+    CapturedLog log(VyxLog::Error);
+    StalledPublish publish;
+    QElapsedTimer sinceStall;
+    QVERIFY2(publish.startUntilBlocked(&sinceStall), "the sender never blocked");
+    VyxRtmpSendThread &thread = publish.thread;
+    const QSignalSpy &statusSpy = publish.statusSpy;
+    const int ticksAtBlock = statusSpy.count();
+    const int videoRateAtBlock = statusSpy.last().at(1).toInt();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.errors.isEmpty(), kStallReportLatestMs);
+    const qint64 reportedAfterMs = sinceStall.elapsed();
+    QCOMPARE(window.errors, QStringList({kErrorText}));
+    QVERIFY2(reportedAfterMs >= (kStallSeconds - 1) * 1000, qPrintable(QString::number(reportedAfterMs)));
+    QVERIFY(thread.wait(kThreadEndMs));
+    // The ticks went on during the blocked send, the averaged rate falling.
+    QVERIFY2(statusSpy.count() - ticksAtBlock >= kStallSeconds - 3, qPrintable(QString::number(statusSpy.count())));
+    QVERIFY(statusSpy.last().at(1).toInt() < videoRateAtBlock);
+    const QByteArray logged = log.text();
+    QCOMPARE(countOf(logged, "RTMP send failed"), 1);
+    QVERIFY2(logged.contains("took no data for 15 s"), logged.constData());
+    QVERIFY(publish.recordingIsWhole());
+}
+
 void TestRtmpSendThread::stopWhileSendIsBlockedReturnsAtOnce()
 {
     MainWindowStandIn window;
-    TinyRtmpServer server(TinyRtmpServer::Mode::StopReadingAfterPublish);
-    QVERIFY(server.start());
-    QTemporaryDir recordDir;
-    PublishTestSetup::setRecording(true, recordDir.path());
-    // Far more than every buffer between us and a server that has stopped reading.
-    const int kPackets = 400;
-    const int kPacketBytes = 100 * 1000;
-    for (int i = 0; i < kPackets; ++i) {
-        VyxAVPacket *packet = new VyxVideoPacket;
-        packet->payload.write1Bytes(0x27);   // inter frame, AVC
-        packet->payload.write1Bytes(0x01);   // NAL units
-        packet->payload.append(QByteArray(kPacketBytes, 'x').constData(), kPacketBytes);
-        packet->dts = 40 * i;
-        packet->ready = true;
-        VyxAVQueue::instance()->enqueue(packet);
-    }
-    VyxRtmpSendThread thread;
-    thread.setUrl(server.url());
-    thread.startThread();
-    QTRY_VERIFY_WITH_TIMEOUT(server.publishing(), kThreadEndMs);
-    QTest::qWait(1500);   // the send fills the buffers and blocks
+    StalledPublish publish;
+    QVERIFY2(publish.startUntilBlocked(nullptr), "the sender never blocked");
+    VyxRtmpSendThread &thread = publish.thread;
     QVERIFY(!thread.isFinished());
-    QElapsedTimer clock;
-    clock.start();
     thread.stop();
     QVERIFY2(thread.wait(kStopReturnsWithinMs), "stop did not wake the blocked send");
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     QVERIFY(window.errors.isEmpty());
-    const QStringList files = filesIn(recordDir.path());
-    QCOMPARE(files.size(), 1);
-    QString why;
-    QVERIFY2(FlvChecks::parse(files.first(), nullptr, &why), qPrintable(why));   // closed after whole tags
+    QVERIFY(publish.recordingIsWhole());   // closed after whole tags
 }
 
 void TestRtmpSendThread::stopDuringHandshakeReportsNothing()
 {
     MainWindowStandIn window;
-    QTcpServer silent;   // completes TCP connections, never answers the handshake
-    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    CapturedLog log(VyxLog::Error);
+    TinyRtmpServer server(TinyRtmpServer::Mode::SilentInHandshake);
+    QVERIFY(server.start());
     VyxRtmpSendThread thread;
-    thread.setUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(silent.serverPort()));
+    thread.setUrl(server.url());
     thread.startThread();
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(server.handshakeBegun(), kThreadEndMs);
     thread.stop();
     QVERIFY(thread.wait(kStopReturnsWithinMs + 1000));   // + the rest of one pause step
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     QVERIFY(window.errors.isEmpty());
+    QVERIFY2(log.text().isEmpty(), log.text().constData());   // a stop is not an error
 }
 
 // A listening socket whose accept queue is full: the kernel drops further SYNs,
@@ -425,7 +525,7 @@ void TestRtmpSendThread::stopDuringUnansweredTcpConnectReturnsAtOnce()
     VyxRtmpSendThread thread;
     thread.setUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(server.port()));
     thread.startThread();
-    QTest::qWait(300);   // the connect now waits for an answer to its SYN
+    QTRY_VERIFY_WITH_TIMEOUT(LoopbackTcp::connectPendingTo(server.port()), kThreadEndMs);
     QVERIFY(!thread.isFinished());
     thread.stop();
     const bool stopped = thread.wait(kStopReturnsWithinMs + 1000);   // + the rest of one pause step
@@ -434,7 +534,7 @@ void TestRtmpSendThread::stopDuringUnansweredTcpConnectReturnsAtOnce()
         thread.wait();
     }
     QVERIFY2(stopped, "stop waited for the TCP connect to time out");
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     QVERIFY(window.errors.isEmpty());
 }
 
@@ -444,7 +544,44 @@ void TestRtmpSendThread::emptyUrlEndsQuietly()
     VyxRtmpSendThread thread;
     thread.startThread();
     QVERIFY(thread.wait(kThreadEndMs));
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    QVERIFY(window.errors.isEmpty());
+}
+
+void TestRtmpSendThread::deletingARunningThreadStopsAndWaits_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("in the handshake") << int(TinyRtmpServer::Mode::SilentInHandshake);
+    QTest::newRow("blocked in a send") << int(TinyRtmpServer::Mode::StopReadingAfterPublish);
+    QTest::newRow("publishing") << int(TinyRtmpServer::Mode::Publish);
+}
+
+// Deleting the thread object while it runs: the destructor stops the thread and
+// waits for it (Qt would otherwise abort the process), and leaves no error behind.
+void TestRtmpSendThread::deletingARunningThreadStopsAndWaits()
+{
+    QFETCH(int, mode);
+    MainWindowStandIn window;
+    TinyRtmpServer server(static_cast<TinyRtmpServer::Mode>(mode));
+    QVERIFY(server.start());
+    enqueueMoreThanTheBuffersHold();
+    auto *thread = new VyxRtmpSendThread;
+    QSignalSpy statusSpy(thread, &VyxRtmpSendThread::status);
+    thread->setUrl(server.url());
+    thread->startThread();
+    if (mode == int(TinyRtmpServer::Mode::SilentInHandshake))
+        QTRY_VERIFY_WITH_TIMEOUT(server.handshakeBegun(), kThreadEndMs);
+    else if (mode == int(TinyRtmpServer::Mode::StopReadingAfterPublish))
+        QVERIFY2(waitForBlockedSend(statusSpy, kThreadEndMs), "the sender never blocked");
+    else
+        QVERIFY(server.waitForMediaMessages(3, kThreadEndMs));
+    QVERIFY(thread->isRunning());
+    QElapsedTimer clock;
+    clock.start();
+    delete thread;
+    QVERIFY(clock.elapsed() < kStopReturnsWithinMs + 1000);   // + the rest of one pause step
+    QVERIFY(LoopbackTcp::ownSocketsConnectedTo(server.port()).isEmpty());   // the connection released
+    QCoreApplication::processEvents();
     QVERIFY(window.errors.isEmpty());
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QStandardItemModel>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class VyxSettingForm;
+
+// The settings page: a one-row list on the left, four pages on the right and OK,
+// Cancel and Apply below. It shows setting.ini in its widgets when built and
+// writes all 22 user settings back on OK and Apply. Only the first page (the
+// recording switch, the record folder and the audio input device) can be
+// reached; the others carry what restore showed, so Apply rewrites their keys
+// with the values of their lists.
+//
+// The main window keeps one as a hidden page; VyxSettingDialog holds the one the
+// user works with.
+class VyxSetting : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VyxSetting(QWidget *parent);
+    ~VyxSetting() override;
+
+    // Asks the user for an existing folder; returns it, or empty when cancelled.
+    using FolderChooser = std::function<QString(const QString &caption)>;
+    // Replaces the system's folder dialog (tests); an empty chooser restores it.
+    static void setFolderChooser(FolderChooser chooser);
+
+signals:
+    void settingChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    void onOKClicked();
+    void onCancelClicked();
+    void onApplyClicked();
+    void onAudioBitrateChanged(QString text);
+    void onQualityValueChanged(int value);
+    void onBrowseClicked();
+    void onEnableSaveStateChanged(int state);
+    void onClicked(QModelIndex index);
+
+private:
+    void fillLists();
+    void fillAudioDevices();
+    void fillLanguages();
+    void fillH264Lists();
+    void fillResolutions();
+    void restore();
+    void restoreAudio();
+    void restoreEncoder();
+    void restoreH264();
+    void restoreRecording();
+    void restoreLanguage();
+    void writeSettings();
+    void reportRecordFolderProblem();
+    QString defaultRecordFolder() const;
+
+    std::unique_ptr<VyxSettingForm> m_form;
+    QStandardItemModel m_model;
+};

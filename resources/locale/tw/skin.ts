@@ -1,0 +1,78 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>MSkinChangerWidget</name>
+    <message>
+        <source>change skin</source>
+        <translation>更換皮膚</translation>
+    </message>
+</context>
+<context>
+    <name>MSkinChanger</name>
+    <message>
+        <source>picture</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>顏色</translation>
+    </message>
+    <message>
+        <source>磨玻璃透明度</source>
+        <translation>磨玻璃透明度</translation>
+    </message>
+    <message>
+        <source>窗体透明度  </source>
+        <translation>窗體透明度  </translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>開啟檔案</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.bmp *.jpg)</source>
+        <translation>圖片 (*.png *.bmp *.jpg)</translation>
+    </message>
+</context>
+<context>
+    <name>ObrSkinPushButton</name>
+    <message>
+        <source>delete</source>
+        <translation>刪除</translation>
+    </message>
+</context>
+<context>
+    <name>ObrSkinWidget</name>
+    <message>
+        <source>warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>sure to delete ?</source>
+        <translation>確定刪除嗎？</translation>
+    </message>
+</context>
+<context>
+    <name>ObrSkinDialog</name>
+    <message>
+        <source>error</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>save pixmap error</source>
+        <translation>儲存圖片失敗</translation>
+    </message>
+</context>
+<context>
+    <name>QKSkinSimulationWidget</name>
+    <message>
+        <source>save</source>
+        <translation>儲存為背景</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,325 @@
+// What the settings page writes is read back by the engine's own readers, not by
+// the page: the H.264 encoder's set-up, the audio start, and the publishing
+// thread's recording switch and folder. A key spelled differently from what its
+// reader reads would pass every page test and still change nothing.
+
+#include "SettingsTestSupport.h"
+
+#include "FlvFixture.h"
+#include "MainWindowStandIn.h"
+#include "PublishTestSetup.h"
+#include "TestEnvironment.h"
+#include "TinyRtmpServer.h"
+#include "VyxAVQueue.h"
+#include "VyxAudioCapture.h"
+#include "VyxAudioEncoderAbstract.h"
+#include "VyxRtmpClient.h"
+#include "VyxRtmpSendThread.h"
+#include "VyxSetting.h"
+#include "VyxSettingDialog.h"
+#include "VyxX264Encoder.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace SettingsTestSupport;
+
+namespace {
+
+const int kFixtureSeconds = 1;
+const int kThreadEndMs = 15000;             // bound for a thread that must end by itself
+const int kTestReceiveTimeoutSeconds = 2;   // failures show in seconds, not the library's 30
+
+template <typename T>
+T *part(QWidget *dialog, const char *name)
+{
+    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+// Applies the settings file as it stands through the dialog, changing nothing.
+void applyUnchanged()
+{
+    VyxSettingDialog dialog;
+    dialog.show();
+    click(part<QPushButton>(&dialog, "applyBtn"));
+}
+
+// The audio capture with the encoder choice made visible.
+class AudioStartProbe : public VyxAudioCapture
+{
+public:
+    QString encoderFormat;
+
+protected:
+    VyxAudioEncoderAbstract *createEncoder(const QString &format) override
+    {
+        encoderFormat = format;
+        return VyxAudioCapture::createEncoder(format);
+    }
+};
+
+// The audio group read as the start of publishing reads it.
+struct AudioStartValues
+{
+    int bitrate = 0;   // bit/s
+    int sampleRate = 0;
+    int channels = 0;
+    int deviceId = 0;
+};
+AudioStartValues audioStartValues()
+{
+    MOption *options = MOption::instance();
+    const QString group = QStringLiteral("audio");
+    AudioStartValues values;
+    values.sampleRate = options->getOption(QStringLiteral("sample_rate"), group).toInt();
+    const QString channels = options->getOption(QStringLiteral("channels"), group).toString();
+    values.channels = channels == QLatin1String("Mono") ? 1 : channels == QLatin1String("Stereo") ? 2 : 0;
+    values.bitrate = options->getOption(QStringLiteral("bitrate"), group).toInt() * 1000;
+    values.deviceId = options->getOption(QStringLiteral("dev_id"), group).toInt();
+    return values;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+class TestSettingsReachEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void encoderSetUpReadsWhatApplyWrote_data();
+    void encoderSetUpReadsWhatApplyWrote();
+    void audioStartReadsWhatApplyWrote_data();
+    void audioStartReadsWhatApplyWrote();
+    void chosenDeviceIsTheOneTheAudioStartOpens();
+    void recordingSwitchAndFolderReachThePublishingThread_data();
+    void recordingSwitchAndFolderReachThePublishingThread();
+
+private:
+    QTemporaryDir m_fixtureDir;
+    FlvFixture::Media m_media;
+    bool m_haveFixture = false;
+};
+
+void TestSettingsReachEngine::initTestCase()
+{
+    TestEnvironment::prepareProcess();
+    VyxRtmpClient::setReceiveTimeoutSeconds(kTestReceiveTimeoutSeconds);
+    if (TestEnvironment::findTool(QStringLiteral("ffmpeg")).isEmpty())
+        return;   // the recording test skips itself
+    QString why;
+    const QString path = m_fixtureDir.filePath(QStringLiteral("fixture.flv"));
+    QVERIFY2(FlvFixture::make(path, kFixtureSeconds, &why), qPrintable(why));
+    QVERIFY2(FlvFixture::load(path, &m_media, &why), qPrintable(why));
+    m_haveFixture = true;
+}
+
+void TestSettingsReachEngine::cleanupTestCase()
+{
+    m_media.deleteAll();
+}
+
+// The delivered settings and resolution list, as a fresh installation has them.
+void TestSettingsReachEngine::init()
+{
+    QVERIFY(useSettings(readFile(TestEnvironment::binDir() + QStringLiteral("/setting.ini"))));
+    QVERIFY(useResolutions(readFile(TestEnvironment::binDir() + QStringLiteral("/res.ini"))));
+    VyxSetting::setFolderChooser(nullptr);
+}
+
+void TestSettingsReachEngine::cleanup()
+{
+    VyxSetting::setFolderChooser(nullptr);
+    removeResolutions();
+}
+
+void TestSettingsReachEngine::encoderSetUpReadsWhatApplyWrote_data()
+{
+    QTest::addColumn<QString>("resolutionItem");
+    QTest::addColumn<QString>("fps");
+    QTest::addColumn<QString>("bitrateKbps");
+    QTest::addColumn<QString>("keyFrameSeconds");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("delivered") << "1280  720" << "15" << "800" << "2" << QSize(1280, 720);
+    QTest::newRow("other items") << "640  360" << "25" << "1500" << "10" << QSize(640, 360);
+}
+
+void TestSettingsReachEngine::encoderSetUpReadsWhatApplyWrote()
+{
+    QFETCH(QString, resolutionItem);
+    QFETCH(QString, fps);
+    QFETCH(QString, bitrateKbps);
+    QFETCH(QString, keyFrameSeconds);
+    QFETCH(QSize, size);
+    {
+        VyxSettingDialog dialog;
+        dialog.show();
+        // The encoding page cannot be reached by the user; its lists are set
+        // directly, as a restore would.
+        part<QComboBox>(&dialog, "res")->setCurrentText(resolutionItem);
+        part<QComboBox>(&dialog, "fps")->setCurrentText(fps);
+        part<QComboBox>(&dialog, "bitrate")->setCurrentText(bitrateKbps);
+        part<QComboBox>(&dialog, "keyFrameInterval")->setCurrentText(keyFrameSeconds);
+        click(part<QPushButton>(&dialog, "OKBtn"));
+    }
+    MOption::instance()->reload();   // as a new process would find the file
+
+    VyxX264Encoder encoder;
+    QCOMPARE(encoder.init(), 0);
+    const x264_param_t *parameters = encoder.parameters();
+    QCOMPARE(QSize(parameters->i_width, parameters->i_height), size);
+    QCOMPARE(parameters->rc.i_bitrate, bitrateKbps.toInt());
+    QCOMPARE(int(parameters->i_timebase_den), fps.toInt());
+    QCOMPARE(parameters->i_keyint_max, fps.toInt() * keyFrameSeconds.toInt());
+}
+
+void TestSettingsReachEngine::audioStartReadsWhatApplyWrote_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<QString>("sampleRate");
+    QTest::addColumn<QString>("bitrateKbps");
+    QTest::addColumn<int>("channelCount");
+
+    QTest::newRow("AAC stereo 44100") << "AAC" << "Stereo" << "44100" << "128" << 2;
+    QTest::newRow("MP3 mono 22050") << "MP3" << "Mono" << "22050" << "40" << 1;
+}
+
+void TestSettingsReachEngine::audioStartReadsWhatApplyWrote()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, channels);
+    QFETCH(QString, sampleRate);
+    QFETCH(QString, bitrateKbps);
+    QFETCH(int, channelCount);
+    const QString group = QStringLiteral("audio");
+    MOption::instance()->setOption(format, QStringLiteral("format"), group);
+    MOption::instance()->setOption(channels, QStringLiteral("channels"), group);
+    MOption::instance()->setOption(sampleRate, QStringLiteral("sample_rate"), group);
+    MOption::instance()->setOption(bitrateKbps, QStringLiteral("bitrate"), group);
+    applyUnchanged();
+    MOption::instance()->reload();
+
+    const AudioStartValues values = audioStartValues();
+    QCOMPARE(values.channels, channelCount);
+    QCOMPARE(values.sampleRate, sampleRate.toInt());
+    QCOMPARE(values.bitrate, bitrateKbps.toInt() * 1000);
+
+    VyxAVQueue::instance();
+    AudioStartProbe capture;
+    const int result = capture.startCapture(values.bitrate, values.sampleRate, values.channels, values.deviceId);
+    capture.stop();
+    capture.wait();
+    capture.stopCapture();
+    PublishTestSetup::end();
+    QCOMPARE(capture.encoderFormat, format);
+    QVERIFY2(result != VyxAudioCapture::kEncoderError, "the stored audio settings gave no encoder");
+}
+
+// The device chosen in the list is the device index the audio start is given.
+void TestSettingsReachEngine::chosenDeviceIsTheOneTheAudioStartOpens()
+{
+    const QMap<int, QString> devices = VyxAudioCapture::listInputDevices();
+    if (devices.isEmpty())
+        QSKIP("this machine lists no audio input device");
+    const int lastIndex = devices.lastKey();
+    {
+        VyxSettingDialog dialog;
+        dialog.show();
+        QComboBox *list = part<QComboBox>(&dialog, "audioDevice");
+        QCOMPARE(list->count(), devices.size());
+        list->setFocus();
+        while (list->currentIndex() < list->count() - 1)
+            QTest::keyClick(list, Qt::Key_Down);   // the user picks the last device
+        QCOMPARE(list->currentText(), devices.last());
+        click(part<QPushButton>(&dialog, "OKBtn"));
+    }
+    MOption::instance()->reload();
+    QCOMPARE(audioStartValues().deviceId, lastIndex);
+    QCOMPARE(inFile("audio", "dev_id").toString(), QString::number(lastIndex));
+
+    // A new dialog shows it again.
+    {
+        VyxSettingDialog again;
+        QCOMPARE(part<QComboBox>(&again, "audioDevice")->currentText(), devices.last());
+    }
+
+    const AudioStartValues values = audioStartValues();
+    VyxAVQueue::instance();
+    AudioStartProbe capture;
+    const int result = capture.startCapture(values.bitrate, values.sampleRate, values.channels, values.deviceId);
+    capture.stop();
+    capture.wait();
+    capture.stopCapture();
+    PublishTestSetup::end();
+    QCOMPARE(result, int(VyxAudioCapture::kOk));
+}
+
+void TestSettingsReachEngine::recordingSwitchAndFolderReachThePublishingThread_data()
+{
+    QTest::addColumn<bool>("switchOn");
+    QTest::newRow("switched on") << true;
+    QTest::newRow("left off") << false;
+}
+
+void TestSettingsReachEngine::recordingSwitchAndFolderReachThePublishingThread()
+{
+    QFETCH(bool, switchOn);
+    if (!m_haveFixture)
+        QSKIP("ffmpeg is needed to make the media fixture");
+    QTemporaryDir recordDir;
+    const QString folder = recordDir.filePath(QStringLiteral("lectures"));
+    VyxSetting::setFolderChooser([&](const QString &) { return folder; });
+    {
+        VyxSettingDialog dialog;
+        dialog.show();
+        auto *enable = part<QWidget>(&dialog, "enable_record");
+        click(enable);
+        click(part<QPushButton>(&dialog, "browse"));
+        if (!switchOn)
+            click(enable);   // the folder is chosen, but the switch goes off again
+        click(part<QPushButton>(&dialog, "OKBtn"));
+    }
+    MOption::instance()->reload();
+
+    MainWindowStandIn window;
+    TinyRtmpServer server;
+    QVERIFY(server.start());
+    PublishTestSetup::begin(m_media);
+    for (const VyxAVPacket *packet : m_media.packets)
+        VyxAVQueue::instance()->enqueue(FlvFixture::copyPacket(packet));
+    VyxRtmpSendThread thread;
+    thread.setUrl(server.url());
+    thread.startThread();
+    const bool delivered = server.waitForMediaMessages(m_media.packets.size() + 2, kThreadEndMs);
+    thread.stop();
+    QVERIFY(thread.wait(kThreadEndMs));
+    PublishTestSetup::end();
+    QVERIFY(delivered);
+
+    const QStringList files = filesIn(folder);
+    if (!switchOn) {
+        QVERIFY2(files.isEmpty(), qPrintable(files.join(' ')));
+        return;
+    }
+    QCOMPARE(files.size(), 1);
+    QVERIFY(files.first().endsWith(QStringLiteral(".flv")));
+    QVERIFY(readFile(folder + QLatin1Char('/') + files.first()).startsWith("FLV"));
+}
+
+OSTRO_WIDGET_TEST_MAIN(TestSettingsReachEngine)
+#include "tst_SettingsReachEngine.moc"
