@@ -20,7 +20,7 @@ PACKAGES=(
   # fonts (CJK text must not render as boxes)
   fonts-wqy-microhei fonts-dejavu-core
   # test peers and tools
-  xvfb xauth x11-utils xdotool openbox dbus pulseaudio pulseaudio-utils
+  xvfb xauth x11-utils xdotool openbox trayer dbus pulseaudio pulseaudio-utils
   nginx-light libnginx-mod-rtmp ffmpeg flvmeta rtmpdump procps
 )
 

@@ -41,6 +41,12 @@ void VyxImageProcessThread::updateSources(const QList<VyxSourceItem> &items)
     m_items = items;
 }
 
+QList<VyxSourceItem> VyxImageProcessThread::sourceItems()
+{
+    QMutexLocker locker(&m_lock);
+    return m_items;
+}
+
 VyxImage *VyxImageProcessThread::frameImage()
 {
     QMutexLocker locker(&m_lock);

@@ -31,6 +31,8 @@ public:
 
     // Replaces the item list (rectangles in output-frame pixels). GUI thread.
     void updateSources(const QList<VyxSourceItem> &items);
+    // A copy of the item list as the next pass will compose it.
+    QList<VyxSourceItem> sourceItems();
 
     // A copy of the output frame (rows of 3 bytes a pixel padded to 4 bytes, format
     // 2, time 0), owned by the caller; null while there is no frame yet, including

@@ -25,6 +25,9 @@ namespace {
 const int kShortReplyTimeoutMs = 300;
 const int kDefaultReplyTimeoutMs = 10000;
 const int kWaitMs = 5000;
+// A row of the failure table whose service answers well, but only after the time-out.
+const int kLateAnswer = 100;
+const int kLateAnswerMs = 3 * kShortReplyTimeoutMs;
 
 QString userIniPath()
 {
@@ -189,6 +192,7 @@ private slots:
             << int(DemoScript::Action::CloseWithoutAnswer) << 0 << QByteArray() << serverError;
         QTest::newRow("no answer until the time-out")
             << int(DemoScript::Action::Hang) << 0 << QByteArray() << serverError;
+        QTest::newRow("a good answer after the time-out") << int(kLateAnswer) << 200 << QByteArray() << serverError;
     }
 
     void failuresShowTheirMessageAndKeepTheTypedCredentials()
@@ -200,6 +204,8 @@ private slots:
         if (action < 0) {
             writeWebApiSettings("base_url=http://127.0.0.1:" + QByteArray::number(TestEnvironment::freeTcpPort())
                                 + "/webapi/\nsign_salt=" + testSalt() + "\n");
+        } else if (action == kLateAnswer) {
+            m_service->script("login.aspx", DemoScript{DemoScript::Action::Answer, httpStatus, body, kLateAnswerMs});
         } else {
             m_service->script("login.aspx", DemoScript{DemoScript::Action(action), httpStatus, body, 0});
         }

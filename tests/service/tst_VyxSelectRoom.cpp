@@ -301,6 +301,7 @@ private slots:
         CapturedLog log(VyxLog::Verbose);
         setApiUserId(QString());
         setApiPassword(QString());
+        QFile::remove(MProgramDir::path() + "/user.ini");
         {
             VyxLoginDialog login;
             login.show();

@@ -1,0 +1,98 @@
+// Prints the CPU cost of the capturer's idle main window: four scenes composing at
+// 1280x720 (the four composition threads) plus the thumbnail tick that copies
+// every scene's frame ten times a second and the layout editors' repaints. No
+// publishing runs. Measured as process CPU seconds per wall-clock second (1.0 is
+// one core busy), with empty scenes and with one picture source in every scene.
+
+#include "MOption.h"
+#include "VyxLog.h"
+#include "MProgramDir.h"
+#include "VyxImageProcess.h"
+#include "VyxMainWindow.h"
+#include "VyxPictureSource.h"
+#include "VyxPixmapItem.h"
+#include "VyxSceneThumbNail.h"
+#include "VyxSceneWidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+const QSize kOutput(1280, 720);
+// Long enough for the 100 ms thumbnail tick and the 60 ms preview refresh to
+// average out; the warm-up lets the first frames and pixmaps be made.
+const int kWarmUpMs = 1000;
+const int kMeasureMs = 5000;
+
+double cpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+QString writePicture()
+{
+    QImage picture(kOutput, QImage::Format_RGB888);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, kOutput.width(), kOutput.height());
+    gradient.setColorAt(0, QColor(30, 90, 160));
+    gradient.setColorAt(1, QColor(230, 200, 120));
+    painter.fillRect(picture.rect(), gradient);
+    painter.end();
+    const QString path = MProgramDir::path() + "/bench_idle_window.png";
+    picture.save(path);
+    return path;
+}
+
+double measure(int fps, bool withPictures)
+{
+    MOption::instance()->setOption(kOutput, "res", "encoder");
+    MOption::instance()->setOption(fps, "fps", "encoder");
+    VyxMainWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::fprintf(stderr, "the window was not shown\n");
+    const QString picture = withPictures ? writePicture() : QString();
+    VyxSceneWidget *page = window.scenePage();
+    for (int scene = 0; withPictures && scene < VyxSceneWidget::kSceneCount; ++scene) {
+        QTest::mouseClick(page->thumbnails()->item(scene), Qt::LeftButton);
+        page->currentImageProcess()->addSource(new VyxPictureSource(picture), 0, 0, 640, 480);
+    }
+    QTest::qWait(kWarmUpMs);
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(kMeasureMs);
+    const double cpuPerSecond = (cpuSeconds() - cpuBefore) / (double(wall.elapsed()) / 1000.0);
+    if (!picture.isEmpty())
+        QFile::remove(picture);
+    return cpuPerSecond;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    VyxLog::instance()->setLevel(VyxLog::Warn);  // keep the figures readable
+    std::printf("idle main window, four scenes at %dx%d, platform %s\n", kOutput.width(), kOutput.height(),
+                qPrintable(QGuiApplication::platformName()));
+    for (int fps : {15, 25}) {
+        for (bool pictures : {false, true}) {
+            const double cost = measure(fps, pictures);
+            std::printf("  %2d fps, %-26s %.3f CPU s per s\n", fps,
+                        pictures ? "a picture in every scene:" : "empty scenes:", cost);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
