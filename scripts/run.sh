@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
-# Sets up everything on a Debian 12 machine (packages, build) and starts the capturer.
+# Sets up everything on a Debian 12 machine (packages, build) and starts the
+# launcher on the service's portal; "scripts/run.sh ostro" starts the capturer alone.
 #
 # With no real service configured, it first starts, on 127.0.0.1 only:
 #   - the demo web service (ostro-demo-service), written into the web-API override
 #     file webapi.ini beside the capturer, so the login dialog accepts the demo account;
 #   - nginx with its RTMP module, where the demo rooms publish.
+#   - the demo portal pages of the same service, written into portal.ini beside the
+#     launcher, so the launcher offers the demo rooms.
 # A real service is configured when webapi.ini beside the capturer names a base_url
-# that is not on this machine; the capturer is then started alone.
-# Everything the script started stops when the capturer exits.
+# that is not on this machine; the program is then started alone (the launcher on
+# the portal that portal.ini names).
+# Everything the script started stops when the program it started exits (with the
+# launcher: when it and the capturers it started have exited).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${OSTRO_BUILD_DIR:-$ROOT/build}
 BIN="$BUILD_DIR/bin"
 
+PROGRAM=Tamsel
+if [ "${1:-}" = ostro ]; then
+  PROGRAM=ostro
+  shift
+fi
+
 bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/build.sh"
 
-if [ ! -x "$BIN/ostro" ]; then
-  echo "The capturer was not built (see the build output above)." >&2
-  exit 1
-fi
+for program in ostro "$PROGRAM"; do
+  if [ ! -x "$BIN/$program" ]; then
+    echo "$program was not built (see the build output above)." >&2
+    exit 1
+  fi
+done
 
 OVERRIDE_FILE="$BIN/webapi.ini"
 DEMO_USER=13800000000
@@ -40,7 +53,7 @@ uses_real_service() {
 # res.ini is read from the working folder: run from the program folder.
 if uses_real_service; then
   cd "$BIN"
-  exec ./ostro "$@"
+  exec "./$PROGRAM" "$@"
 fi
 
 if [ ! -x "$BIN/ostro-demo-service" ]; then
@@ -123,7 +136,14 @@ if ! wait_for_port "$HTTP_PORT"; then
   exit 1
 fi
 
-cat <<INFO
+# The launcher's portal: the demo pages, unless portal.ini names a portal elsewhere.
+PORTAL_FILE="$BIN/portal.ini"
+if [ ! -f "$PORTAL_FILE" ] || grep -Eq '^address=https?://(127\.0\.0\.1|localhost)(:|/|$)' "$PORTAL_FILE"; then
+  printf '[portal]\naddress=http://127.0.0.1:%s\n' "$HTTP_PORT" >"$PORTAL_FILE"
+fi
+
+if [ "$PROGRAM" = ostro ]; then
+  cat <<INFO
 Demo web service: http://127.0.0.1:$HTTP_PORT/webapi/  (written into $OVERRIDE_FILE)
 RTMP server:      rtmp://127.0.0.1:$RTMP_PORT/live/
 Log in with the demo account: user $DEMO_USER, password $DEMO_PASSWORD.
@@ -132,10 +152,35 @@ Press start, choose "Morning Market Review", then watch the live stream with:
 With recording switched on in the settings, the capturer writes its recording into
 the recording folder shown there.
 INFO
+else
+  cat <<INFO
+Demo portal:      http://127.0.0.1:$HTTP_PORT/SoftIndex.aspx  (written into $PORTAL_FILE)
+RTMP server:      rtmp://127.0.0.1:$RTMP_PORT/live/
+In the launcher, press 进入课堂 beside "Morning Market Review", then 我要讲课 in the
+title bar: the capturer starts, logged in with the demo account. Press start there,
+choose "Morning Market Review", then watch the live stream with:
+  ffplay rtmp://127.0.0.1:$RTMP_PORT/live/$DEMO_ROOM_KEY
+INFO
+fi
+
+# Capturers the launcher started run in sessions of their own; the servers stay
+# until the last of them has exited.
+running_capturers() {
+  local exe
+  for exe in /proc/[0-9]*/exe; do
+    [ "$(readlink "$exe" 2>/dev/null)" = "$BIN/ostro" ] && return 0
+  done
+  return 1
+}
 
 cd "$BIN"
 set +e
-./ostro "$@"
+"./$PROGRAM" "$@"
 status=$?
 set -e
+if [ "$PROGRAM" = Tamsel ]; then
+  while running_capturers; do
+    sleep 1
+  done
+fi
 exit $status

@@ -1,5 +1,7 @@
 #include "DemoProgramOptions.h"
 
+#include "DemoPortal.h"
+
 #include "DemoWebService.h"
 #include "WebApiSettings.h"
 
@@ -107,13 +109,16 @@ bool DemoProgramOptions::prepareService(DemoWebService *service, QString *proble
         return false;
     }
     service->setSalt(salt);
-    service->setAccount(DemoAccount{userId, password, QStringLiteral("10001"), QStringLiteral("demo-token-10001")});
+    const DemoAccount account{userId, password, QStringLiteral("10001"), QStringLiteral("demo-token-10001")};
+    service->setAccount(account);
 
     const QString rtmpBase = QStringLiteral("rtmp://127.0.0.1:%1/live/").arg(rtmpPort);
-    service->setRooms({
+    const QList<DemoRoom> rooms{
         DemoRoom{"101", "Morning Market Review", rtmpBase + "demo-room-101", 3, "0"},
         DemoRoom{"102", "Evening Q&A", rtmpBase + "demo-room-102", 3, "1"},
         DemoRoom{"103", "Guest Lecture", rtmpBase + "demo-room-103", 0, "0"},
-    });
+    };
+    service->setRooms(rooms);
+    DemoPortal::addTo(service, account, rooms);
     return true;
 }

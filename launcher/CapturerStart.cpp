@@ -1,0 +1,14 @@
+#include "CapturerStart.h"
+
+#include <QCoreApplication>
+
+QString capturerProgramPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/publish/ostro");
+}
+
+bool StartPublisher(const QString &roomId, const QString &userId, const QString &password)
+{
+    const QStringList arguments{QStringLiteral("-r"), roomId, QStringLiteral("-u"), userId};
+    return LaunchProcess(capturerProgramPath(), arguments, password);
+}

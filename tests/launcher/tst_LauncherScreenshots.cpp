@@ -1,0 +1,90 @@
+// Pictures of the launcher for a person to look at: the portal window on the
+// demo portal with a room on offer, its option menu, and the error page. Saved
+// beside the test program under screenshots/.
+
+#include "LauncherStartup.h"
+#include "PortalFixture.h"
+#include "PrivateUserFolders.h"
+#include "Tamsel.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QString screenshotPath(const char *name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+}
+
+}  // namespace
+
+class tst_LauncherScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void portalWithARoomOnOffer();
+    void errorPage();
+
+private:
+    PortalFixture m_portal;
+};
+
+void tst_LauncherScreenshots::initTestCase()
+{
+    installQtTranslation();
+    applyLauncherLook();
+    applyWebSettings();
+    QVERIFY(m_portal.start());
+}
+
+void tst_LauncherScreenshots::portalWithARoomOnOffer()
+{
+    PortalFixture::pointLauncherAt(m_portal.origin());
+    Tamsel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWebView *view = window.form().webView;
+    QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(view, m_portal.origin() + "/SoftIndex.aspx"), 15000);
+    QVERIFY(clickElement(view, "#room-101"));
+    QTRY_VERIFY(window.form().btnPublish->isVisible());
+    QTest::qWait(300);
+    QVERIFY(window.grab().save(screenshotPath("portal-room-offered")));
+
+    QMenu *menu = window.form().toolButtonOption->menu();
+    QTimer::singleShot(500, menu, [menu] {
+        menu->grab().save(screenshotPath("option-menu"));
+        menu->close();
+    });
+    QTest::mouseClick(window.form().toolButtonOption, Qt::LeftButton);
+    QVERIFY(QFile::exists(screenshotPath("option-menu")));
+}
+
+void tst_LauncherScreenshots::errorPage()
+{
+    PortalFixture::pointLauncherAt(QStringLiteral("http://127.0.0.1:%1").arg(TestEnvironment::freeTcpPort()));
+    Tamsel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(window.form().webView, "qrc:/Tamsel/html/unconnect.html"), 15000);
+    QTest::qWait(300);
+    QVERIFY(window.grab().save(screenshotPath("error-page")));
+}
+
+int main(int argc, char **argv)
+{
+    PrivateUserFolders folders;
+    QApplication app(argc, argv);
+    tst_LauncherScreenshots test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_LauncherScreenshots.moc"
