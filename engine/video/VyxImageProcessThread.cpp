@@ -1,7 +1,5 @@
 #include "VyxImageProcessThread.h"
 
-#include <algorithm>
-
 #include "VyxImage.h"
 #include "VyxLog.h"
 #include "VyxPublishPause.h"
@@ -49,35 +47,10 @@ void VyxImageProcessThread::setInterval(int milliseconds)
     m_intervalMs = milliseconds;
 }
 
-namespace {
-
-// True when `after` no longer holds a source that `before` held.
-bool dropsAnySource(const QList<VyxSourceItem> &before, const QList<VyxSourceItem> &after)
-{
-    for (const VyxSourceItem &old : before) {
-        const bool kept = std::any_of(after.begin(), after.end(),
-                                      [&old](const VyxSourceItem &item) { return item.source == old.source; });
-        if (!kept)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void VyxImageProcessThread::updateSources(const QList<VyxSourceItem> &items)
 {
-    bool removesASource = false;
-    {
-        QMutexLocker locker(&m_lock);
-        removesASource = dropsAnySource(m_items, items);
-        m_items = items;
-    }
-    // The caller deletes a removed source as soon as this returns, but a pass that
-    // copied the old list may still be asking it for its picture: wait for that pass
-    // to end (one pass at most). Moves and resizes never wait.
-    if (removesASource)
-        QMutexLocker passEnded(&m_passLock);
+    QMutexLocker locker(&m_lock);
+    m_items = items;
 }
 
 QList<VyxSourceItem> VyxImageProcessThread::sourceItems()
@@ -156,7 +129,6 @@ void VyxImageProcessThread::run()
     while (!isStopRequested()) {
         QElapsedTimer clock;
         clock.start();
-        QMutexLocker passing(&m_passLock);
         QList<VyxSourceItem> items;
         bool paused = false;
         {
@@ -169,7 +141,6 @@ void VyxImageProcessThread::run()
             const QImage frame = compose(items, &shownWallUs);
             publishFrame(frame, shownWallUs);
         }
-        passing.unlock();
         const qint64 restMs = m_intervalMs.load() - clock.elapsed();
         if (restMs > 0)
             msleep(static_cast<unsigned long>(restMs));

@@ -33,9 +33,7 @@ public:
     void setResolution(int width, int height);
     void setInterval(int milliseconds);
 
-    // Replaces the item list (rectangles in output-frame pixels). GUI thread. When
-    // the new list drops a source, returns only after no pass uses it any more, so
-    // the caller may delete it then.
+    // Replaces the item list (rectangles in output-frame pixels). GUI thread.
     void updateSources(const QList<VyxSourceItem> &items);
     // A copy of the item list as the next pass will compose it.
     QList<VyxSourceItem> sourceItems();
@@ -87,9 +85,4 @@ private:
     QList<VyxSourceItem> m_items;
     QImage m_outputFrame;
     std::deque<TimedFrame> m_history;  // oldest first, m_outputFrame last
-
-    // m_passLock is held by the thread for one whole pass, from copying m_items to
-    // publishing the frame (taken before m_lock). Only updateSources waits on it, and
-    // only when a source leaves the list.
-    QMutex m_passLock;
 };
