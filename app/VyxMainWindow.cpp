@@ -61,7 +61,6 @@ enum PublishState { Stopped = 0, Publishing = 1, Paused = 2 };
 const int kStateIconNormal = 0;
 const int kStateIconDisabled = 3;
 
-
 QPixmap image(const char *name)
 {
     return QPixmap(QStringLiteral(":/image/") + QLatin1String(name));
