@@ -21,6 +21,8 @@ PACKAGES=(
   fonts-wqy-microhei fonts-dejavu-core
   # test peers and tools
   xvfb xauth x11-utils xdotool openbox trayer dbus pulseaudio pulseaudio-utils
+  # the sync measuring stimulus plays its beep straight into the audio server
+  libpulse-dev
   nginx-light libnginx-mod-rtmp ffmpeg flvmeta rtmpdump procps
 )
 

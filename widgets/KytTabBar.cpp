@@ -49,6 +49,14 @@ void KytTabBar::clearTabs()
     tabRegions.clear();
 }
 
+void KytTabBar::setVerticalPadding(int pixels)
+{
+    paddingY = pixels;
+    tabHeight = QFontMetrics(font()).height() + 2 * paddingY;
+    setFixedHeight(tabHeight);
+    update();
+}
+
 int KytTabBar::hitTest(const QPointF &position) const
 {
     const QPoint point = position.toPoint();

@@ -16,6 +16,8 @@ public:
 
     void addTab(const QString &text);
     void clearTabs();
+    // The space above and below the text; the bar's height follows at once.
+    void setVerticalPadding(int pixels);
 
     int tabCount() const { return tabs.size(); }
     int selectedIndex() const { return currentIndex; }
@@ -38,7 +40,7 @@ private:
     int tabHeight;
     int tabWidth;
     const int paddingX;
-    const int paddingY;
+    int paddingY;
     int currentIndex;
     int hoverIndex;
     QStringList tabs;

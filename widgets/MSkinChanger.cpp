@@ -25,7 +25,10 @@ const QSize kFormSize(475, 276);
 const int kMinTransparency = 50;
 const int kMaxTransparency = 255;
 const int kSliderRowSpacing = 16;
-const int kSliderRowBottomMargin = 6;
+// Under the rows' 6 px of the original layout, taller Linux fonts (WenQuanYi,
+// DejaVu) pushed the last slider row out of the window's fixed 380 px; 2 px keeps
+// both rows and the whole 255 px picture page inside it.
+const int kSliderRowBottomMargin = 2;
 const QSize kRowEdgeSpacer(5, 20);
 const QSize kBottomSpacer(20, 5);
 // The own background is laid out for the main window's largest screen.
@@ -83,6 +86,12 @@ MSkinChanger::MSkinChanger(QWidget *parent)
 }
 
 MSkinChanger::~MSkinChanger() = default;
+
+void MSkinChanger::fitTabBarHeight(int heightPx)
+{
+    const int textHeight = m_tabBar->fontMetrics().height();
+    m_tabBar->setVerticalPadding(qMax(0, (heightPx - textHeight) / 2));
+}
 
 ObrSkinDialog *MSkinChanger::ownBackgroundDialog() const
 {

@@ -24,6 +24,10 @@ public:
     explicit MSkinChanger(QWidget *parent = nullptr);
     ~MSkinChanger() override;
 
+    // Fits the tab bar into the given height (the band left under the window's
+    // title bar), whatever the height of the installed fonts.
+    void fitTabBarHeight(int heightPx);
+
     ObrSkinWidget *picturePage() const { return m_picturePage; }
     ObrSkinPickerWidget *colourPage() const { return m_colourPage; }
     // The own-background dialog, made on the first picture the user picks.

@@ -1,6 +1,7 @@
 #include "MSkinChangerWidget.h"
 
 #include "MSkinChanger.h"
+#include "TitleWidget.h"
 
 namespace {
 const QSize kWindowSize(490, 380);
@@ -11,11 +12,15 @@ const int kBandHeight = 76;
 MSkinChangerWidget::MSkinChangerWidget(QWidget *parent)
     : KytCustomWidget(parent)
 {
-    setContent(new MSkinChanger(this));
+    auto *changer = new MSkinChanger(this);
+    setContent(changer);
     setTitle(tr("change skin"));
     setFixedSize(kWindowSize);
     setResizable(false);
     setMargins(kBandHeight, 0, 0);
+    // The tab bar fills the band under the title bar, as it does with the smaller
+    // fonts the window was laid out for; its own padding would leave it taller.
+    changer->fitTabBarHeight(kBandHeight - titleBar()->sizeHint().height());
 }
 
 MSkinChangerWidget::~MSkinChangerWidget() = default;

@@ -9,6 +9,7 @@
 #include "VyxContext.h"
 #include "VyxLog.h"
 #include "VyxMainWindowHolder.h"
+#include "VyxStreamClock.h"
 #include "VyxStreamHeaders.h"
 #include "VyxTimestampBulider.h"
 #include "VyxVLCPlayer.h"
@@ -22,6 +23,13 @@ namespace {
 // delivers one frame every 23-93 ms, so 20 ms keeps the added latency below a frame.
 const unsigned long kPollSleepMs = 20;
 const int kBytesPerSample = 2;  // signed 16-bit PCM
+// Samples by which each codec delays its input on the far end's time line (a
+// decoder places its output by the packets' time stamps), measured with the
+// project's encoders and ffmpeg: FAAC's one frame of priming, which the decoder
+// skips while keeping the time it stood for; LAME's encoder delay plus the MP3
+// decoder's own.
+const int kAacDelayFrames = 1024;
+const int kMp3DelayFrames = 1105;
 
 void logDeviceError(const RtAudioError &error)
 {
@@ -183,8 +191,13 @@ int VyxAudioCapture::inputCallback(void * /*outputBuffer*/, void *inputBuffer, u
 
 void VyxAudioCapture::appendPcm(const char *samples, int bytes)
 {
+    const int64_t arrivalUs = steadyNowUs();
     QMutexLocker locker(&m_pcmLock);
+    if (m_framesDelivered == 0)
+        m_sampleClock.reset(m_sampleRate, 0);  // the device's latency is unknown on this back end
     m_pcmBuffer.append(samples, bytes);
+    m_framesDelivered += bytes / (kBytesPerSample * m_channels);
+    m_sampleClock.blockArrived(m_framesDelivered, arrivalUs);
 }
 
 void VyxAudioCapture::mixPcm16(QByteArray &first, const QByteArray &second)
@@ -200,15 +213,23 @@ void VyxAudioCapture::mixPcm16(QByteArray &first, const QByteArray &second)
     }
 }
 
-void VyxAudioCapture::mixPlayers(QByteArray &frame, const QList<QSharedPointer<VyxVLCPlayer>> &players)
+void VyxAudioCapture::mixPlayers(QByteArray &frame, const QList<QSharedPointer<VyxVLCPlayer>> &players,
+                                 int64_t frameWallUs)
 {
     for (const QSharedPointer<VyxVLCPlayer> &player : players) {
         if (player.isNull())
             continue;
         QByteArray decoded;
-        if (player->takeAudio(frame.size(), decoded) == VyxVLCPlayer::kOk && decoded.size() == frame.size())
+        const int result = frameWallUs > 0 ? player->takeAudioAt(frameWallUs, frame.size(), decoded)
+                                           : player->takeAudio(frame.size(), decoded);
+        if (result == VyxVLCPlayer::kOk && decoded.size() == frame.size())
             mixPcm16(frame, decoded);
     }
+}
+
+int VyxAudioCapture::codecDelayFrames(int encoderKind)
+{
+    return encoderKind == VyxAudioEncoderAbstract::kKindMp3 ? kMp3DelayFrames : kAacDelayFrames;
 }
 
 void VyxAudioCapture::run()
@@ -235,10 +256,14 @@ VyxAudioCapture::BatchResult VyxAudioCapture::encodeBufferedFrames(int frameByte
     QMutexLocker locker(&m_pcmLock);
     if (m_pcmBuffer.size() < frameBytes)
         return NothingBuffered;
+    publishStreamClock();
     while (m_pcmBuffer.size() >= frameBytes) {
         QByteArray frame = m_pcmBuffer.left(frameBytes);
         m_pcmBuffer.remove(0, frameBytes);
-        mixPlayers(frame, VyxContext::instance()->players());
+        // Media sound is mixed by when it is due, against when this frame was taken.
+        const int64_t frameWallUs = m_sampleClock.wallUsOfFrame(m_framesCut);
+        m_framesCut += frameBytes / (kBytesPerSample * m_channels);
+        mixPlayers(frame, VyxContext::instance()->players(), frameWallUs);
         QByteArray encoded;
         if (!m_audioEncoder->encode(frame, encoded))
             return EncodeFailed;
@@ -247,6 +272,20 @@ VyxAudioCapture::BatchResult VyxAudioCapture::encodeBufferedFrames(int frameByte
             queueAudioFrame(encoded);
     }
     return Drained;
+}
+
+void VyxAudioCapture::publishStreamClock()
+{
+    if (!m_sampleClock.isKnown())
+        return;
+    // Input sample n is heard at stream time I + (n + delay) / rate (I: one frame,
+    // the first packet's time), and was taken at wallUsOfFrame(n); so stream time t
+    // happened at wallUsOfFrame(0) + (t - I) - delay / rate.
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    const double frameMs = double(queue->timestampBuilder()->audioInterval());
+    const int64_t delayUs = int64_t(codecDelayFrames(m_audioEncoder->kind)) * 1000000 / m_sampleRate;
+    const int64_t offsetUs = m_sampleClock.wallUsOfFrame(0) - int64_t(frameMs * 1000.0) - delayUs;
+    queue->streamClock()->setOffsetUs(offsetUs);
 }
 
 void VyxAudioCapture::queueAudioFrame(const QByteArray &body)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VyxSampleClock.h"
 #include "VyxThread.h"
 
 #include <QByteArray>
@@ -50,9 +51,17 @@ public:
     // first := truncated mean of first and second, sample by sample (signed
     // 16-bit little-endian); arrays of unequal size mix over the shorter one.
     static void mixPcm16(QByteArray &first, const QByteArray &second);
-    // Mixes one frame of every player that has a whole frame buffered; a player
-    // with too little contributes nothing and keeps what it has.
-    static void mixPlayers(QByteArray &frame, const QList<QSharedPointer<VyxVLCPlayer>> &players);
+    // Mixes one frame of every player into the frame. With frameWallUs (the steady
+    // time the frame's first sample was taken) each player gives the sound due from
+    // that moment (takeAudioAt); without it, a player that has a whole frame
+    // buffered gives it in arrival order. A player with nothing for the frame
+    // contributes nothing and keeps what it has.
+    static void mixPlayers(QByteArray &frame, const QList<QSharedPointer<VyxVLCPlayer>> &players,
+                           int64_t frameWallUs = 0);
+
+    // Samples by which an encoder, with the decoder at the far end, delays its input:
+    // input sample n is heard at stream time (frame duration + (n + delay) / rate).
+    static int codecDelayFrames(int encoderKind);
 
 protected:
     void run() override;
@@ -67,6 +76,9 @@ private:
     void storeAacSequenceHeader();
     BatchResult encodeBufferedFrames(int frameBytes);
     void queueAudioFrame(const QByteArray &body);
+    // Tells the packet queue's stream clock when stream times happened, from the
+    // microphone's sample clock and the encoder's delay.
+    void publishStreamClock();
     void endAfterEncodeFailure();
 
     static int inputCallback(void *outputBuffer, void *inputBuffer, unsigned int frameCount,
@@ -80,6 +92,11 @@ private:
     // thread for a whole batch.
     QMutex m_pcmLock;
     QByteArray m_pcmBuffer;
+    // Also under m_pcmLock: when the device's samples were taken. Frames delivered
+    // by the device and frames cut from the buffer, counted from the first callback.
+    VyxSampleClock m_sampleClock;
+    int64_t m_framesDelivered = 0;
+    int64_t m_framesCut = 0;
 
     int m_sampleFormat;           // RtAudio's signed 16-bit format
     int m_sampleRate = 44100;     // Hz

@@ -23,4 +23,5 @@ public:
     int64_t dts = 0;   // milliseconds
     bool ready = false;
     bool captured = false;  // video placeholders: a frame is attached
+    int64_t queuedAtUs = 0;  // steady time of enqueue (steadyNowUs), set by the queue
 };

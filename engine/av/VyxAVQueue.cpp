@@ -55,6 +55,7 @@ void VyxAVQueue::enqueue(VyxAVPacket *packet)
 {
     if (packet == nullptr)
         return;  // the scans below read every packet's fields
+    packet->queuedAtUs = steadyNowUs();
     QMutexLocker locker(&m_lock);
     m_packets.append(packet);
 }
@@ -99,6 +100,46 @@ VyxAVPacket *VyxAVQueue::claimUncapturedVideo(int64_t *dtsMs)
         }
     }
     return nullptr;
+}
+
+bool VyxAVQueue::peekUncapturedVideo(int64_t *dtsMs)
+{
+    QMutexLocker locker(&m_lock);
+    for (const VyxAVPacket *packet : qAsConst(m_packets)) {
+        if (packet->type == VyxAVPacket::kTypeVideo && !packet->captured && !packet->ready) {
+            *dtsMs = packet->dts;
+            return true;
+        }
+    }
+    return false;
+}
+
+int64_t VyxAVQueue::videoBacklogMs()
+{
+    QMutexLocker locker(&m_lock);
+    const VyxAVPacket *oldestWaiting = nullptr;
+    const VyxAVPacket *newest = nullptr;
+    for (const VyxAVPacket *packet : qAsConst(m_packets)) {
+        if (packet->type != VyxAVPacket::kTypeVideo)
+            continue;
+        if (oldestWaiting == nullptr && !packet->ready)
+            oldestWaiting = packet;
+        newest = packet;
+    }
+    return oldestWaiting != nullptr ? newest->dts - oldestWaiting->dts : 0;
+}
+
+bool VyxAVQueue::headWaitingVideo(int64_t *dtsMs, int64_t *waitedMs)
+{
+    QMutexLocker locker(&m_lock);
+    if (m_packets.isEmpty())
+        return false;
+    const VyxAVPacket *head = m_packets.first();
+    if (head->type != VyxAVPacket::kTypeVideo || head->ready)
+        return false;
+    *dtsMs = head->dts;
+    *waitedMs = (steadyNowUs() - head->queuedAtUs) / 1000;
+    return true;
 }
 
 void VyxAVQueue::markReady(VyxAVPacket *packet)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "VyxStreamClock.h"
+
 class VyxAVPacket;
 class VyxTimestampBulider;
 
@@ -30,17 +32,29 @@ public:
     // pointer identifies the placeholder only: once the lock is released the packet
     // may be sent and deleted, so it must never be followed. Null when none waits.
     VyxAVPacket *claimUncapturedVideo(int64_t *dtsMs);
+    // The decode time of the placeholder claimUncapturedVideo would claim, without
+    // claiming it. False when none waits.
+    bool peekUncapturedVideo(int64_t *dtsMs);
+    // How far the pictures lag behind the clock: the newest video placeholder's time
+    // minus that of the oldest one still without a picture; 0 when none waits.
+    int64_t videoBacklogMs();
+    // When the head of the queue is a video placeholder without a picture, its time
+    // and how long it has waited since it was queued; false otherwise.
+    bool headWaitingVideo(int64_t *dtsMs, int64_t *waitedMs);
     void markReady(VyxAVPacket *packet);
     void clear();
     int size();
 
     VyxTimestampBulider *timestampBuilder() const { return m_timestampBuilder; }
+    // Stream time to steady time, published by the audio thread.
+    VyxStreamClock *streamClock() { return &m_streamClock; }
 
 private:
     VyxAVQueue();
     ~VyxAVQueue();
 
     VyxTimestampBulider *m_timestampBuilder;
+    VyxStreamClock m_streamClock;  // lock-free
     // m_lock guards m_packets, every packet's ready flag and, for claimUncapturedVideo,
     // the captured flag.
     QMutex m_lock;

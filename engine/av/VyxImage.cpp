@@ -2,6 +2,20 @@
 
 #include <cstring>
 
+namespace {
+// The count is a plain int that copies point at (tests and callers read it as
+// one); every change goes through these atomic read-modify-write steps.
+int countUp(int *count)
+{
+    return __atomic_add_fetch(count, 1, __ATOMIC_ACQ_REL);
+}
+
+int countDown(int *count)
+{
+    return __atomic_sub_fetch(count, 1, __ATOMIC_ACQ_REL);
+}
+}
+
 VyxImage::VyxImage()
     : refCount(new int(1))
 {
@@ -11,7 +25,7 @@ VyxImage::VyxImage(const VyxImage &other)
     : pts(other.pts), width(other.width), height(other.height), format(other.format),
       dataSize(other.dataSize), data(other.data), refCount(other.refCount)
 {
-    ++*refCount;
+    countUp(refCount);
 }
 
 VyxImage::VyxImage(const VyxImage *source)
@@ -33,7 +47,7 @@ VyxImage::~VyxImage()
 
 void VyxImage::letGo()
 {
-    if (--*refCount <= 0) {
+    if (countDown(refCount) <= 0) {
         delete[] data;
         delete refCount;
     }
@@ -50,7 +64,7 @@ VyxImage &VyxImage::operator=(const VyxImage &other)
     if (refCount != other.refCount) {
         letGo();
         refCount = other.refCount;
-        ++*refCount;
+        countUp(refCount);
     }
     pts = other.pts;
     width = other.width;
@@ -63,12 +77,12 @@ VyxImage &VyxImage::operator=(const VyxImage &other)
 
 int VyxImage::addRef()
 {
-    return ++*refCount;
+    return countUp(refCount);
 }
 
 int VyxImage::release()
 {
-    return --*refCount;
+    return countDown(refCount);
 }
 
 void VyxImage::allocate(int size)

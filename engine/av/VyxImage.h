@@ -4,7 +4,8 @@
 
 // A frame buffer whose pixel bytes are shared by reference count. Copies made by
 // assignment (or the copy constructor) share data and count; the last copy frees
-// both. Not thread-safe: one image object is used by one thread at a time.
+// both. The count is changed atomically, so copies sharing one buffer may live and
+// die on different threads; each image object itself is used by one thread at a time.
 class VyxImage
 {
 public:

@@ -126,7 +126,7 @@ void VyxRtmpSendThread::run()
                 VYX_TRACE("connect to %s ended by a stop", qPrintable(redactedUrl()));
                 break;
             }
-            VYX_ERROR("connect to %s failed", qPrintable(redactedUrl()));
+            VYX_ERROR("connect to %s error, after %ds to retry", qPrintable(redactedUrl()), kFailurePauseMs / 1000);
             sleepUnlessStopped(kFailurePauseMs);
             result = ConnectFailed;
             break;
@@ -135,8 +135,11 @@ void VyxRtmpSendThread::run()
         const int serviceResult = service(m_muxer);
         closeMuxer();
         if (serviceResult != Success) {
-            // The client has logged the cause (or the stop that made the send fail).
-            VYX_TRACE("publishing ended, ret = %d", serviceResult);
+            // The client has logged the cause once; a send the stop cut short is no error.
+            if (isStopRequested())
+                VYX_TRACE("rtmp send ended by a stop, ret = %d", serviceResult);
+            else
+                VYX_ERROR("rtmp send error, ret = %d", serviceResult);
             result = serviceResult;
             break;
         }
@@ -257,7 +260,10 @@ int VyxRtmpSendThread::sendSequenceHeader(VyxRtmpMuxer *muxer, const VyxAVPacket
     const int sent = video ? muxer->sendVideo(header->payload, 0) : muxer->sendAudio(header->payload, 0);
     if (sent != 1)
         return SendFailed;
-    VYX_TRACE("%s sequence header sent", video ? "video" : "audio");
+    if (video)
+        VYX_TRACE("H264 send video sh success");
+    else
+        VYX_TRACE("AAC send audio sh success");
     return Success;
 }
 

@@ -1,8 +1,10 @@
 #include "VyxCameraSource.h"
 
 #include "VyxCameraFrameReader.h"
+#include "VyxImageProcessThread.h"
 #include "VyxLog.h"
 #include "VyxOpenCvCameraReader.h"
+#include "VyxStreamClock.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -91,8 +93,10 @@ void VyxCameraSource::run()
         QElapsedTimer clock;
         clock.start();
         if (m_reader->read(frame)) {
-            const QImage image = imageFromFrame(frame);
+            const int64_t readUs = steadyNowUs();  // the frame has just been taken
+            QImage image = imageFromFrame(frame);
             if (!image.isNull()) {
+                VyxImageProcessThread::stampCaptureTime(image, readUs);
                 QMutexLocker locker(&m_imageLock);
                 m_latestImage = image;
             }

@@ -57,11 +57,51 @@ int VyxEncoderThread::encodeFrame(const VyxImage *frame)
     if (m_encoder == nullptr || !m_encoder->isOpen())
         return VyxX264Encoder::kEncodeFailed;
     const QSize size = m_encoder->size();
-    if (frame->dataSize < 1 || frame->width != size.width() || frame->height != size.height())
+    if (frame->dataSize < 1 || !toI420(*frame, m_i420))
         return VyxX264Encoder::kEncodeFailed;
-    if (!toI420(*frame, m_i420))
-        return VyxX264Encoder::kEncodeFailed;
+    if (frame->width != size.width() || frame->height != size.height()) {
+        // A scene composed at another size (its resolution changed while
+        // publishing) is scaled, never refused: a refused picture would hold the
+        // placeholder, and with it the whole broadcast, for good.
+        if (frame->width != m_warnedSourceSize.width() || frame->height != m_warnedSourceSize.height()) {
+            m_warnedSourceSize = QSize(frame->width, frame->height);
+            VYX_WARN("composed frame %dx%d scaled to the encoder's %dx%d", frame->width, frame->height,
+                     size.width(), size.height());
+        }
+        if (!scaleI420(m_i420, size, m_scaledI420))
+            return VyxX264Encoder::kEncodeFailed;
+        return m_encoder->encode(m_scaledI420.data, frame->pts, frame->opaque);
+    }
     return m_encoder->encode(m_i420.data, frame->pts, frame->opaque);
+}
+
+bool VyxEncoderThread::scaleI420(const cv::Mat &i420, const QSize &size, cv::Mat &scaled)
+{
+    // I420 as OpenCV holds it: one plane of height * 3 / 2 rows. Each of the three
+    // planes is scaled on its own.
+    const int width = i420.cols;
+    const int height = i420.rows * 2 / 3;
+    if (width < 2 || height < 2 || size.width() < 2 || size.height() < 2)
+        return false;
+    scaled.create(size.height() * 3 / 2, size.width(), CV_8UC1);
+    try {
+        const cv::Mat sourceY(height, width, CV_8UC1, i420.data);
+        cv::Mat targetY(size.height(), size.width(), CV_8UC1, scaled.data);
+        cv::resize(sourceY, targetY, targetY.size(), 0, 0, cv::INTER_AREA);
+        const int sourceChromaBytes = (width / 2) * (height / 2);
+        const int targetChromaBytes = (size.width() / 2) * (size.height() / 2);
+        for (int plane = 0; plane < 2; ++plane) {
+            const cv::Mat source(height / 2, width / 2, CV_8UC1,
+                                 i420.data + width * height + plane * sourceChromaBytes);
+            cv::Mat target(size.height() / 2, size.width() / 2, CV_8UC1,
+                           scaled.data + size.width() * size.height() + plane * targetChromaBytes);
+            cv::resize(source, target, target.size(), 0, 0, cv::INTER_AREA);
+        }
+    } catch (const cv::Exception &e) {
+        VYX_ERROR("I420 scaling failed: %s", e.what());
+        return false;
+    }
+    return true;
 }
 
 bool VyxEncoderThread::toI420(const VyxImage &frame, cv::Mat &i420)

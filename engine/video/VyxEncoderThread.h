@@ -2,6 +2,8 @@
 
 #include "VyxThread.h"
 
+#include <QSize>
+
 #include <opencv2/core.hpp>
 
 class VyxImage;
@@ -32,14 +34,18 @@ public:
 
     VyxX264Encoder *encoder() const { return m_encoder; }
 
-    // Converts and encodes one frame; the frame stays the caller's. Returns the
-    // encoder's result, or -1 when the frame is not usable or no encoder is open.
+    // Converts and encodes one frame; the frame stays the caller's. A frame of
+    // another size than the encoder's is scaled to it. Returns the encoder's
+    // result, or -1 when the frame is not usable or no encoder is open.
     int encodeFrame(const VyxImage *frame);
 
     // Converts a composed frame (RGB rows padded to 4 bytes) to tightly packed I420
     // planes. False when the frame does not hold all its rows or OpenCV refuses it
     // (odd sizes); OpenCV's exceptions never leave this function.
     static bool toI420(const VyxImage &frame, cv::Mat &i420);
+
+    // Scales an I420 picture (even sides, as toI420 makes it) to size (even sides).
+    static bool scaleI420(const cv::Mat &i420, const QSize &size, cv::Mat &scaled);
 
 protected:
     void run() override;
@@ -48,4 +54,6 @@ private:
     VyxX264Encoder *m_encoder = nullptr;
     // The I420 target, reused from frame to frame (same size while the encoder is open).
     cv::Mat m_i420;
+    cv::Mat m_scaledI420;  // the encoder-sized picture when the frame's size differs
+    QSize m_warnedSourceSize;  // the last frame size that was logged as scaled
 };

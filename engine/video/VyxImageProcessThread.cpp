@@ -4,12 +4,25 @@
 #include "VyxLog.h"
 #include "VyxPublishPause.h"
 #include "VyxSourceAbstract.h"
+#include "VyxStreamClock.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QPainter>
 
 #include <cstring>
+
+namespace {
+// How long composed frames are kept. A placeholder reaches the image-capture thread
+// after its moment by the device's buffer, the audio thread's poll and the audio
+// encoder's held-back frames (together some 50 to 150 ms); this covers that with
+// room to spare, and bounds the memory to a few frames.
+const int64_t kHistoryUs = 400000;
+// A source image stamped longer ago than this is not new: its stamp is ignored.
+const int64_t kMaxSourceAgeUs = 250000;
+// The text key under which a source image carries the steady time it shows.
+const char *const kCaptureTimeKey = "VyxCapturedUs";
+}
 
 VyxImageProcessThread::VyxImageProcessThread(QObject *parent)
     : VyxThread(parent)
@@ -21,7 +34,6 @@ VyxImageProcessThread::~VyxImageProcessThread()
 {
     stop();
     wait();
-    delete m_outputFrame;
 }
 
 void VyxImageProcessThread::setResolution(int width, int height)
@@ -49,10 +61,13 @@ QList<VyxSourceItem> VyxImageProcessThread::sourceItems()
 
 VyxImage *VyxImageProcessThread::frameImage()
 {
-    QMutexLocker locker(&m_lock);
-    if (m_outputFrame == nullptr || m_outputFrame->isNull())
+    QImage frame;
+    {
+        QMutexLocker locker(&m_lock);
+        frame = m_outputFrame;  // shared: published frames are never written again
+    }
+    if (frame.isNull())
         return nullptr;
-    const QImage &frame = *m_outputFrame;
     VyxImage *image = new VyxImage;
     image->allocate(int(frame.sizeInBytes()));
     std::memcpy(image->data, frame.constBits(), size_t(image->dataSize));
@@ -60,6 +75,33 @@ VyxImage *VyxImageProcessThread::frameImage()
     image->height = frame.height();
     image->format = VyxImage::kFormatRgb24Padded;
     return image;
+}
+
+bool VyxImageProcessThread::frameNear(int64_t wallUs, QImage *frame, int64_t *frameWallUs)
+{
+    QMutexLocker locker(&m_lock);
+    if (m_history.empty())
+        return false;
+    // The last frame made at or before wallUs, or the next one when that is nearer.
+    size_t chosen = 0;
+    while (chosen + 1 < m_history.size() && m_history[chosen + 1].wallUs <= wallUs)
+        ++chosen;
+    if (chosen + 1 < m_history.size()
+        && m_history[chosen + 1].wallUs - wallUs < wallUs - m_history[chosen].wallUs)
+        ++chosen;
+    *frame = m_history[chosen].image;
+    *frameWallUs = m_history[chosen].wallUs;
+    return true;
+}
+
+int64_t VyxImageProcessThread::captureTimeOf(const QImage &image)
+{
+    return image.text(QLatin1String(kCaptureTimeKey)).toLongLong();
+}
+
+void VyxImageProcessThread::stampCaptureTime(QImage &image, int64_t wallUs)
+{
+    image.setText(QLatin1String(kCaptureTimeKey), QString::number(wallUs));
 }
 
 QSize VyxImageProcessThread::fittedSize(const QSize &imageSize, const QRect &rect)
@@ -77,51 +119,71 @@ QPoint VyxImageProcessThread::centredPosition(const QSize &scaledSize, const QRe
 
 void VyxImageProcessThread::run()
 {
-    // The frame is made outside the lock and swapped in under it, so frameImage()
-    // never sees a half-made frame.
-    QImage *frame = new QImage(m_width, m_height, QImage::Format_RGB888);
-    if (!frame->isNull())
-        std::memset(frame->bits(), 0, size_t(frame->sizeInBytes()));  // black until the first pass
-    QImage *previous = nullptr;
-    {
-        QMutexLocker locker(&m_lock);
-        previous = m_outputFrame;
-        m_outputFrame = frame;
-    }
-    delete previous;
+    // Black until the first pass.
+    QImage black(m_width, m_height, QImage::Format_RGB888);
+    if (black.isNull())
+        return;  // no valid frame at this resolution: frameImage stays null
+    std::memset(black.bits(), 0, size_t(black.sizeInBytes()));
+    publishFrame(black, steadyNowUs());
 
-    QPainter painter;
-    if (!frame->isNull()) {
-        painter.begin(frame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    }
     while (!isStopRequested()) {
         QElapsedTimer clock;
         clock.start();
-        if (painter.isActive()) {
+        QList<VyxSourceItem> items;
+        bool paused = false;
+        {
             QMutexLocker locker(&m_lock);
-            if (!publishPaused.load())
-                composePass(painter);
+            paused = publishPaused.load();
+            items = m_items;
+        }
+        if (!paused) {
+            int64_t shownWallUs = 0;
+            const QImage frame = compose(items, &shownWallUs);
+            publishFrame(frame, shownWallUs);
         }
         const qint64 restMs = m_intervalMs.load() - clock.elapsed();
         if (restMs > 0)
             msleep(static_cast<unsigned long>(restMs));
     }
-    if (painter.isActive())
-        painter.end();
     VYX_TRACE("VyxImageProcessThread exit normally.");
 }
 
-void VyxImageProcessThread::composePass(QPainter &painter)
+QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t *shownWallUs) const
 {
-    std::memset(m_outputFrame->bits(), 0, size_t(m_outputFrame->sizeInBytes()));
-    for (const VyxSourceItem &item : qAsConst(m_items)) {
+    const int64_t passStartUs = steadyNowUs();
+    *shownWallUs = passStartUs;
+    QImage frame(m_width, m_height, QImage::Format_RGB888);
+    std::memset(frame.bits(), 0, size_t(frame.sizeInBytes()));
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const VyxSourceItem &item : items) {
         if (item.source == nullptr || item.rect.isEmpty())
             continue;
         const QImage image = item.source->latestImage();
         if (image.isNull())
             continue;
+        // A stale stamp (a paused player, a camera that stopped) shows no moment.
+        const int64_t capturedUs = captureTimeOf(image);
+        if (capturedUs > 0 && capturedUs < *shownWallUs && capturedUs >= passStartUs - kMaxSourceAgeUs)
+            *shownWallUs = capturedUs;
         const QImage scaled = image.scaled(item.rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         painter.drawImage(centredPosition(scaled.size(), item.rect), scaled);
+    }
+    painter.end();
+    return frame;
+}
+
+void VyxImageProcessThread::publishFrame(const QImage &frame, int64_t wallUs)
+{
+    QImage oldest;  // a frame dropped from the history is freed after the lock
+    QMutexLocker locker(&m_lock);
+    m_outputFrame = frame;
+    // A source's stamp may be older than the previous frame's; times stay ordered.
+    if (!m_history.empty() && wallUs < m_history.back().wallUs)
+        wallUs = m_history.back().wallUs;
+    m_history.push_back(TimedFrame{frame, wallUs});
+    while (m_history.size() > 1 && m_history.front().wallUs < wallUs - kHistoryUs) {
+        oldest = m_history.front().image;
+        m_history.pop_front();
     }
 }

@@ -10,13 +10,17 @@
 #include <QRect>
 #include <QSize>
 #include <atomic>
+#include <cstdint>
+#include <deque>
 
 class QPainter;
 class VyxImage;
 
 // A scene's composition thread: every interval it paints the scene's sources into
 // one RGB888 output frame at the output resolution (later items over earlier
-// ones). While publishPaused is set the frame is left as it is.
+// ones). While publishPaused is set the frame is left as it is. The frames of the
+// last moments are kept with the steady time they show, so that the image-capture
+// thread can attach to each placeholder the picture of the placeholder's moment.
 class VyxImageProcessThread : public VyxThread
 {
     Q_OBJECT
@@ -39,6 +43,16 @@ public:
     // when the resolution gives no valid frame.
     VyxImage *frameImage();
 
+    // The kept frame whose time is nearest to wallUs (steady clock, microseconds),
+    // shared, with its time; false while there is none. A frame made after wallUs
+    // is only chosen when it is nearer than the one before.
+    bool frameNear(int64_t wallUs, QImage *frame, int64_t *frameWallUs);
+
+    // The steady time a source image shows, when its source stamped it (screen,
+    // camera and media sources do), else 0. stampCaptureTime writes the stamp.
+    static int64_t captureTimeOf(const QImage &image);
+    static void stampCaptureTime(QImage &image, int64_t wallUs);
+
     // Where an image of the given size lands inside rect: scaled to fit with its
     // aspect ratio kept, centred with the rounding the layout editor uses.
     static QSize fittedSize(const QSize &imageSize, const QRect &rect);
@@ -48,15 +62,27 @@ protected:
     void run() override;
 
 private:
-    void composePass(QPainter &painter);  // under m_lock
+    struct TimedFrame
+    {
+        QImage image;
+        int64_t wallUs;
+    };
+
+    // Paints the items into a fresh frame, without the lock; *shownWallUs is the
+    // oldest capture stamp of the images drawn, or the pass's start.
+    QImage compose(const QList<VyxSourceItem> &items, int64_t *shownWallUs) const;
+    void publishFrame(const QImage &frame, int64_t wallUs);  // takes m_lock
 
     int m_width = 640;   // written before the thread starts
     int m_height = 480;
     std::atomic<int> m_intervalMs{50};
 
-    // m_lock guards m_items and m_outputFrame (the pointer and the pixels). Held
-    // for a whole composition pass; a source's image lock may be taken inside it.
+    // m_lock guards m_items, m_outputFrame and m_history. Held only to copy the
+    // list and to swap the frame in: sources are asked and images scaled without
+    // it, so frameImage and updateSources never wait for a pass. A frame is never
+    // written once it is published (each pass paints a new one).
     QMutex m_lock;
     QList<VyxSourceItem> m_items;
-    QImage *m_outputFrame = nullptr;
+    QImage m_outputFrame;
+    std::deque<TimedFrame> m_history;  // oldest first, m_outputFrame last
 };

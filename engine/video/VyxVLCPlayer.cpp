@@ -3,7 +3,9 @@
 #include "MOption.h"
 #include "VyxAudioFormat.h"
 #include "VyxContext.h"
+#include "VyxImageProcessThread.h"
 #include "VyxLog.h"
+#include "VyxStreamClock.h"
 #include "VyxVLCLog.h"
 
 #include <QDir>
@@ -33,8 +35,16 @@ const unsigned kPictureBuffers = 3;
 const int kParseTimeoutMs = 3000;
 const int kParsePollMs = 5;
 // Decoded audio is handed on this much before it is due, so the mixer, which
-// takes one frame (about 23 ms) at a time, always finds a frame waiting.
+// takes one frame (about 23 ms) at a time, always finds a frame waiting; it is
+// also the buffer's usual fill.
 const int64_t kAudioLeadUs = 100000;
+// Differences between where the buffered sound is due and where the mixer asks
+// for it up to this size are clock jitter, not corrected (correcting would cut or
+// stretch sound audibly each time); beyond it the sound is realigned.
+const int64_t kAlignToleranceUs = 15000;
+// Sound buffered beyond this (nobody mixes it: not publishing) is dropped oldest
+// first: half a second rides out a slow mixer.
+const int64_t kMaxBufferedUs = 500000;
 // Longest wait for one block of samples; beyond it the time stamp is not trusted.
 const qint64 kMaxAudioWaitMs = 3000;
 // Steps of that wait, so that stop() is noticed quickly.
@@ -169,6 +179,7 @@ void VyxVLCPlayer::stop()
     m_framePool.clear();
     QMutexLocker locker(&m_audioLock);
     m_audioBuffer.clear();
+    restartDueTime(0);
 }
 
 void VyxVLCPlayer::releaseLibvlc()
@@ -206,8 +217,93 @@ int VyxVLCPlayer::takeAudio(int bytes, QByteArray &out)
     if (bytes < 0 || m_audioBuffer.size() < bytes)
         return kTooLittleAudio;
     out = m_audioBuffer.left(bytes);
-    m_audioBuffer.remove(0, bytes);
+    dropFront(bytes);
     return kOk;
+}
+
+int VyxVLCPlayer::takeAudioAt(int64_t frameWallUs, int bytes, QByteArray &out)
+{
+    QMutexLocker locker(&m_audioLock);
+    if (m_dueBaseUs == 0) {
+        locker.unlock();
+        return takeAudio(bytes, out);
+    }
+    const int frameBytes = bytesPerFrame();
+    if (bytes <= 0 || bytes % frameBytes != 0 || m_audioBuffer.isEmpty())
+        return kTooLittleAudio;
+    const int64_t offsetUs = frameWallUs - bufferDueUs();  // > 0: the buffer starts late
+    // The first take of a fresh buffer places it exactly; later ones only correct
+    // what exceeds the jitter allowance.
+    int64_t offsetFrames = 0;
+    if (!m_aligned || offsetUs > kAlignToleranceUs || offsetUs < -kAlignToleranceUs)
+        offsetFrames = offsetUs * m_sampleRate / 1000000;
+    m_aligned = true;
+    if (offsetFrames > 0) {
+        dropFront(int(qMin<int64_t>(offsetFrames * frameBytes, m_audioBuffer.size())));
+        VYX_TRACE("media sound %lld ms late, dropped", static_cast<long long>(offsetUs / 1000));
+        if (m_audioBuffer.isEmpty())
+            return kTooLittleAudio;
+    }
+    const int silentBytes = offsetFrames < 0 ? int(qMin<int64_t>(-offsetFrames * frameBytes, bytes)) : 0;
+    if (silentBytes >= bytes)
+        return kTooLittleAudio;  // nothing due within this frame yet
+    const int takenBytes = qMin(bytes - silentBytes, m_audioBuffer.size());
+    out = QByteArray(bytes, '\0');
+    std::memcpy(out.data() + silentBytes, m_audioBuffer.constData(), size_t(takenBytes));
+    dropFront(takenBytes);
+    return kOk;
+}
+
+void VyxVLCPlayer::dropFront(int bytes)
+{
+    const int frames = bytes / bytesPerFrame();
+    m_audioBuffer.remove(0, frames * bytesPerFrame());
+    m_framesSinceDueBase += frames;
+}
+
+int64_t VyxVLCPlayer::bufferDueUs() const
+{
+    // Counted in samples from one measured time, so no rounding adds up over an hour.
+    return m_dueBaseUs + m_framesSinceDueBase * 1000000 / m_sampleRate;
+}
+
+void VyxVLCPlayer::restartDueTime(int64_t dueUs)
+{
+    m_dueBaseUs = dueUs;
+    m_framesSinceDueBase = 0;
+    m_aligned = false;
+}
+
+int64_t VyxVLCPlayer::bufferedUs() const
+{
+    return int64_t(m_audioBuffer.size() / bytesPerFrame()) * 1000000 / m_sampleRate;
+}
+
+void VyxVLCPlayer::appendAudioAt(const char *samples, int bytes, int64_t dueUs)
+{
+    const int frameBytes = bytesPerFrame();
+    if (bytes <= 0 || dueUs <= 0)
+        return;
+    QMutexLocker locker(&m_audioLock);
+    if (m_audioBuffer.isEmpty() || m_dueBaseUs == 0) {
+        m_audioBuffer.clear();
+        restartDueTime(dueUs);
+    } else {
+        const int64_t expectedUs = bufferDueUs() + bufferedUs();
+        const int64_t gapUs = dueUs - expectedUs;
+        if (gapUs > kAlignToleranceUs) {
+            const int64_t gapFrames = gapUs * m_sampleRate / 1000000;
+            m_audioBuffer.append(QByteArray(int(gapFrames) * frameBytes, '\0'));
+        } else if (gapUs < -kAlignToleranceUs) {
+            m_audioBuffer.clear();  // the media's time went back (a seek or a restart)
+            restartDueTime(dueUs);
+        }
+    }
+    m_audioBuffer.append(samples, bytes);
+    const int64_t excessUs = bufferedUs() - kMaxBufferedUs;
+    if (excessUs > 0) {
+        dropFront(int(excessUs * m_sampleRate / 1000000) * frameBytes);
+    }
 }
 
 void VyxVLCPlayer::appendAudio(const char *samples, int bytes)
@@ -215,6 +311,7 @@ void VyxVLCPlayer::appendAudio(const char *samples, int bytes)
     if (bytes <= 0)
         return;
     QMutexLocker locker(&m_audioLock);
+    restartDueTime(0);  // arrival order from here on
     if (m_audioBuffer.size() >= kMaxBufferedCallbacks * bytes)
         m_audioBuffer.resize(0);  // keeps the allocation for the fresh samples
     m_audioBuffer.append(samples, bytes);
@@ -304,6 +401,8 @@ void VyxVLCPlayer::storeFrame(const uint8_t *pixels)
     const int rowBytes = width * kBytesPerPixel;
     for (int y = 0; y < height; ++y)
         std::memcpy(frame.scanLine(y), pixels + qsizetype(y) * rowBytes, size_t(rowBytes));
+    // libvlc displays a picture when it is due: that is the moment it shows.
+    VyxImageProcessThread::stampCaptureTime(frame, steadyNowUs());
     QMutexLocker locker(&m_frameLock);
     m_latestFrame = frame;
 }
@@ -311,22 +410,23 @@ void VyxVLCPlayer::storeFrame(const uint8_t *pixels)
 void VyxVLCPlayer::onPlayAudio(void *opaque, const void *samples, unsigned count, int64_t pts)
 {
     auto *self = static_cast<VyxVLCPlayer *>(opaque);
-    self->waitUntilDue(pts);
-    self->appendAudio(static_cast<const char *>(samples), int(count) * self->m_channels * kBytesPerSample);
+    const int64_t dueUs = self->waitUntilDue(pts);
+    self->appendAudioAt(static_cast<const char *>(samples), int(count) * self->m_channels * kBytesPerSample,
+                        dueUs);
 }
 
 // libvlc hands decoded audio over as soon as it is decoded, up to its caching time
 // (about a second) before the samples are due, where a sound device would block
 // until then. Waiting here keeps the media's sound with its pictures in the
-// broadcast and keeps the start-up burst from overflowing the 20-callback buffer.
-void VyxVLCPlayer::waitUntilDue(int64_t pts)
+// broadcast's buffer small; the mixer then places the samples by their due time.
+int64_t VyxVLCPlayer::waitUntilDue(int64_t pts)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!m_stopping.load()) {
+    while (true) {
         const int64_t aheadUs = libvlc_delay(pts);
-        if (aheadUs <= kAudioLeadUs || waited.elapsed() >= kMaxAudioWaitMs)
-            return;
+        if (m_stopping.load() || aheadUs <= kAudioLeadUs || waited.elapsed() >= kMaxAudioWaitMs)
+            return steadyNowUs() + aheadUs;
         QThread::usleep(static_cast<unsigned long>(qMin(aheadUs - kAudioLeadUs, kAudioWaitStepUs)));
     }
 }

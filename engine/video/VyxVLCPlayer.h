@@ -70,6 +70,14 @@ public:
     // Under the audio lock: when at least `bytes` are buffered, moves the first
     // `bytes` into `out` and returns 0; otherwise takes nothing and returns 305.
     int takeAudio(int bytes, QByteArray &out);
+    // Under the audio lock: the `bytes` of sound due from the steady time
+    // frameWallUs on (the moment the microphone frame they are mixed into was
+    // taken). Samples due before it are late and dropped; when the buffered sound
+    // starts after it, silence stands in for the part not yet due. Small
+    // differences (clock jitter) are not corrected, so nothing audible is cut.
+    // Sound appended without a due time is taken in arrival order. 305 when
+    // nothing of the frame is buffered (what is buffered is kept).
+    int takeAudioAt(int64_t frameWallUs, int bytes, QByteArray &out);
 
     int sampleRate() const { return m_sampleRate; }
     int channels() const { return m_channels; }
@@ -78,6 +86,11 @@ protected:
     // Appends one callback's decoded PCM. When the buffer already holds 20 times
     // that many bytes (nobody has been taking audio) it is emptied first.
     void appendAudio(const char *samples, int bytes);
+    // Appends PCM whose first sample is due at the steady time dueUs. A block that
+    // follows the buffered sound within the jitter allowance is joined to it
+    // seamlessly; a gap is filled with silence, an overlap (the media jumped back)
+    // starts the buffer afresh. Beyond a second of buffered sound the oldest goes.
+    void appendAudioAt(const char *samples, int bytes, int64_t dueUs);
 
 private:
     libvlc_media_t *makeMedia() const;
@@ -92,7 +105,14 @@ private:
     static void onDisplayFrame(void *opaque, void *picture);
     static void onPlayAudio(void *opaque, const void *samples, unsigned count, int64_t pts);
 
-    void waitUntilDue(int64_t pts);
+    // Returns the steady time at which the samples are due.
+    int64_t waitUntilDue(int64_t pts);
+    int bytesPerFrame() const { return m_channels * 2; }
+    int64_t bufferedUs() const;  // under m_audioLock
+    // Removes whole sample frames from the front and moves the due time on.
+    void dropFront(int bytes);   // under m_audioLock
+    int64_t bufferDueUs() const;  // under m_audioLock
+    void restartDueTime(int64_t dueUs);  // under m_audioLock
     void chooseFrameSize(unsigned offeredWidth, unsigned offeredHeight);
     void storeFrame(const uint8_t *pixels);
 
@@ -118,7 +138,13 @@ private:
     QImage m_latestFrame;
     VyxFrameBufferPool m_framePool;  // has its own lock
 
-    // m_audioLock guards m_audioBuffer. Taken after the audio capture's PCM lock.
+    // m_audioLock guards m_audioBuffer and its due time below. Taken after the audio
+    // capture's PCM lock.
     QMutex m_audioLock;
     QByteArray m_audioBuffer;
+    // The first buffered sample is due m_framesSinceDueBase samples after the
+    // steady time m_dueBaseUs; a base of 0 means no due times (arrival order).
+    int64_t m_dueBaseUs = 0;
+    int64_t m_framesSinceDueBase = 0;
+    bool m_aligned = false;  // a take has placed the buffer since its due time restarted
 };

@@ -1,6 +1,8 @@
 #include "VyxWindowsCaptureSource.h"
 
+#include "VyxImageProcessThread.h"
 #include "VyxLog.h"
+#include "VyxStreamClock.h"
 #include "X11CursorImage.h"
 #include "X11ScreenGrabber.h"
 
@@ -80,6 +82,7 @@ void VyxWindowsCaptureSource::run()
     // The connection belongs to this thread for its whole life.
     X11ScreenGrabber grabber;
     X11CursorImage cursor(grabber.connection());
+    int64_t previousGrabUs = 0;
     while (!isStopRequested()) {
         QElapsedTimer clock;
         clock.start();
@@ -93,9 +96,16 @@ void VyxWindowsCaptureSource::run()
                 windowId = m_windowId;
             }
             const QRect desktopRect = rect.translated(grabber.windowOrigin(windowId));
+            const int64_t grabUs = steadyNowUs();
             QImage image = grabber.grab(desktopRect);
-            if (!image.isNull())
+            if (!image.isNull()) {
                 drawCursor(image, desktopRect, screenSize, cursor);
+                // What changed on the screen since the last grab changed, on
+                // average, halfway between the two: the moment this picture shows.
+                const int64_t shownUs = previousGrabUs > 0 ? (previousGrabUs + grabUs) / 2 : grabUs;
+                VyxImageProcessThread::stampCaptureTime(image, shownUs);
+            }
+            previousGrabUs = grabUs;
             QMutexLocker locker(&m_imageLock);
             m_latestImage = image;
         }

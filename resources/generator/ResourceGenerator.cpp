@@ -226,6 +226,9 @@ int main(int argc, char **argv)
     ok &= save(checkIndicator(true, true, false), imagesDir, "checkbox-checked-hover.png");
     ok &= save(checkIndicator(false, false, true), imagesDir, "checkbox-unchecked-disabled.png");
     ok &= save(checkIndicator(true, false, true), imagesDir, "checkbox-checked-disabled.png");
-    ok &= saveSkinPictures(themeDir, imagesDir);
+    const QList<SkinPicture> skin = skinPictures(themeDir, imagesDir);
+    ok &= !skin.isEmpty();
+    for (const SkinPicture &picture : skin)
+        ok &= save(picture.image, picture.folder, picture.name);
     return ok ? 0 : 1;
 }

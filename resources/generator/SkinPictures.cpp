@@ -84,10 +84,10 @@ QImage addPicture()
     QImage image = squareCanvas(kThumbnailSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(255, 255, 255, 40));
-    painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5, Qt::DashLine));
+    painter.setBrush(QColor(242, 246, 250));
+    painter.setPen(QPen(QColor(150, 170, 190), 1.5, Qt::DashLine));
     painter.drawRoundedRect(QRectF(2, 2, kThumbnailSize - 4, kThumbnailSize - 4), 4, 4);
-    QPen plus(QColor(255, 255, 255, 230), 3);
+    QPen plus(QColor(6, 140, 200), 3);
     plus.setCapStyle(Qt::RoundCap);
     painter.setPen(plus);
     const qreal mid = kThumbnailSize / 2.0;
@@ -96,14 +96,14 @@ QImage addPicture()
     return image;
 }
 
-// An empty history place: a faint tile.
+// An empty history place: a faint tile on the window's white body.
 QImage emptyPlacePicture()
 {
     QImage image = squareCanvas(kThumbnailSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 90), 1));
-    painter.setBrush(QColor(255, 255, 255, 28));
+    painter.setPen(QPen(QColor(214, 222, 230), 1));
+    painter.setBrush(QColor(236, 240, 244));
     painter.drawRoundedRect(QRectF(1.5, 1.5, kThumbnailSize - 3, kThumbnailSize - 3), 3, 3);
     return image;
 }
@@ -125,29 +125,20 @@ QImage deletePicture()
     return image;
 }
 
-bool saveAs(const QImage &image, const QString &folder, const QString &name)
-{
-    const QString path = folder + QLatin1Char('/') + name;
-    if (image.save(path, "PNG"))
-        return true;
-    std::fprintf(stderr, "ostro_resgen: cannot write %s\n", qPrintable(path));
-    return false;
-}
-
 }  // namespace
 
-bool saveSkinPictures(const QString &themeDir, const QString &imagesDir)
+QList<SkinPicture> skinPictures(const QString &themeDir, const QString &imagesDir)
 {
     const QString recommended = QDir::cleanPath(themeDir + QStringLiteral("/../saved/recommand"));
     if (!QDir().mkpath(recommended)) {
         std::fprintf(stderr, "ostro_resgen: cannot create %s\n", qPrintable(recommended));
-        return false;
+        return {};
     }
-    bool ok = true;
+    QList<SkinPicture> pictures;
     for (int i = 0; i < 4; ++i)
-        ok &= saveAs(background(kLooks[i]), recommended, QStringLiteral("bg%1.png").arg(i + 1));
-    ok &= saveAs(addPicture(), imagesDir, QStringLiteral("add.png"));
-    ok &= saveAs(emptyPlacePicture(), imagesDir, QStringLiteral("skinHistoryImage.png"));
-    ok &= saveAs(deletePicture(), imagesDir, QStringLiteral("close.png"));
-    return ok;
+        pictures.append({recommended, QStringLiteral("bg%1.png").arg(i + 1), background(kLooks[i])});
+    pictures.append({imagesDir, QStringLiteral("add.png"), addPicture()});
+    pictures.append({imagesDir, QStringLiteral("skinHistoryImage.png"), emptyPlacePicture()});
+    pictures.append({imagesDir, QStringLiteral("close.png"), deletePicture()});
+    return pictures;
 }

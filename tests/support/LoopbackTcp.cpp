@@ -15,19 +15,33 @@ namespace {
 const int kLocalAddressField = 1;
 const int kRemoteAddressField = 2;
 const int kStateField = 3;
+const int kQueuesField = 4;   // "tx_queue:rx_queue", hexadecimal
 const char kStateSynSent[] = "02";
 const char kStateListen[] = "0A";
+
+// The table's rows, each split into its fields.
+QList<QList<QByteArray>> tableRows()
+{
+    QList<QList<QByteArray>> rows;
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QByteArray &line : table.readAll().split('\n'))
+        rows << line.simplified().split(' ');
+    return rows;
+}
+
+QByteArray loopbackAddress(quint16 port)
+{
+    return QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+}
 
 // True when a row of the table has 127.0.0.1:port in the given address field and
 // the given state (hexadecimal, as the kernel writes it).
 bool hasRow(quint16 port, int addressField, const char *state)
 {
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray wanted = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
+    const QByteArray wanted = loopbackAddress(port);
+    for (const QList<QByteArray> &fields : tableRows()) {
         if (fields.size() > kStateField && fields[addressField] == wanted && fields[kStateField] == state)
             return true;
     }
@@ -46,6 +60,17 @@ bool listensOn(quint16 port)
 bool connectPendingTo(quint16 port)
 {
     return hasRow(port, kRemoteAddressField, kStateSynSent);
+}
+
+qint64 unacknowledgedBytesTo(quint16 port)
+{
+    const QByteArray wanted = loopbackAddress(port);
+    qint64 bytes = 0;
+    for (const QList<QByteArray> &fields : tableRows()) {
+        if (fields.size() > kQueuesField && fields[kRemoteAddressField] == wanted)
+            bytes += fields[kQueuesField].split(':').first().toLongLong(nullptr, 16);
+    }
+    return bytes;
 }
 
 QList<int> ownSocketsConnectedTo(quint16 port)

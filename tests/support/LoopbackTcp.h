@@ -14,6 +14,10 @@ bool listensOn(quint16 port);
 // A connect to the port waits for the server's answer (SYN sent, none received).
 bool connectPendingTo(quint16 port);
 
+// Bytes that connections to the port have sent and the peer not yet acknowledged
+// (the table's tx_queue), summed; 0 once the peer's side holds everything.
+qint64 unacknowledgedBytesTo(quint16 port);
+
 // The descriptors of this process whose peer is 127.0.0.1:port.
 QList<int> ownSocketsConnectedTo(quint16 port);
 

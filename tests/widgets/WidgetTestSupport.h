@@ -96,3 +96,17 @@ inline void sendLeave(QWidget *w)
         TestClass test;                                                     \
         return QTest::qExec(&test, argc, argv);                             \
     }
+
+// A test main for what must be seen as users see it: the test session's real X
+// display when there is one (else offscreen), and Qt's own file dialog, which a
+// test can fill in whatever desktop is installed.
+#define OSTRO_WIDGET_DISPLAY_TEST_MAIN(TestClass)                           \
+    int main(int argc, char **argv)                                         \
+    {                                                                       \
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))                         \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                        \
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);        \
+        QApplication app(argc, argv);                                       \
+        TestClass test;                                                     \
+        return QTest::qExec(&test, argc, argv);                             \
+    }

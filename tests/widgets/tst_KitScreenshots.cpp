@@ -161,14 +161,6 @@ void TestKitScreenshots::messageBoxLooksRight()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 }
 
-int main(int argc, char **argv)
-{
-    // The real display when the test session has one: that is what users see.
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestKitScreenshots test;
-    return QTest::qExec(&test, argc, argv);
-}
+OSTRO_WIDGET_DISPLAY_TEST_MAIN(TestKitScreenshots)
 
 #include "tst_KitScreenshots.moc"

@@ -294,14 +294,6 @@ void TestObrSkinDialog::secondPickKeepsThePreviewWhereItWas()
     QCOMPARE(dialog->backgroundAverage(), QColor(255, 255, 255, 255));
 }
 
-int main(int argc, char **argv)
-{
-    // The session's real screen when there is one: the dialog is as large as it.
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestObrSkinDialog test;
-    return QTest::qExec(&test, argc, argv);
-}
+OSTRO_WIDGET_DISPLAY_TEST_MAIN(TestObrSkinDialog)
 
 #include "tst_ObrSkinDialog.moc"

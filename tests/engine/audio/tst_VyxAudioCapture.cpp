@@ -5,6 +5,7 @@
 #include "VyxAVQueue.h"
 #include "VyxAudioCapture.h"
 #include "VyxAudioEncoderAbstract.h"
+#include "VyxAudioEncoder_AAC.h"
 #include "VyxContext.h"
 #include "VyxLog.h"
 #include "VyxMainWindowHolder.h"
@@ -301,27 +302,27 @@ private slots:
     void heldBackFramesDoNotAdvanceTheClock()
     {
         setFormat(QStringLiteral("AAC"));
+        auto toneFrame = [](qint64 frame) {
+            return ToneAnalysis::sinePcm16(44100, 2, kToneHz, 8000, 1024, frame * 1024);
+        };
+        // How many frames FAAC holds back, from an encoder of its own fed the same.
+        VyxAudioEncoder_AAC reference;
+        QVERIFY(reference.init(44100, 2, 96000));
+        int heldBack = 0;
+        for (QByteArray out; out.isEmpty() && heldBack < 10;) {
+            QVERIFY(reference.encode(toneFrame(heldBack), out));
+            heldBack += out.isEmpty() ? 1 : 0;
+        }
+        QVERIFY(heldBack >= 1 && heldBack < 10);
+
         VyxAudioCapture capture;
         startWithoutDevice(capture, 44100, 2, 23.219955f);
         ThreadStopper stopper(capture);
-        qint64 frame = 0;
-        auto pushFrame = [&]() {
-            const QByteArray pcm = ToneAnalysis::sinePcm16(44100, 2, kToneHz, 8000, 1024, frame * 1024);
+        // The held frames, then eight more: the clock runs as if the held frames never were.
+        for (qint64 frame = 0; frame < heldBack + 8; ++frame) {
+            const QByteArray pcm = toneFrame(frame);
             capture.appendPcm(pcm.constData(), pcm.size());
-            ++frame;
-        };
-        int heldBack = 0;
-        while (heldBack < 10) {
-            pushFrame();
-            QTest::qWait(kThreadSettleMs / 3);
-            if (VyxAVQueue::instance()->size() > 0)
-                break;
-            ++heldBack;
         }
-        QVERIFY(heldBack >= 1 && heldBack < 10);
-        // Seven more frames: the clock now runs as if the held frames never were.
-        for (int i = 0; i < 7; ++i)
-            pushFrame();
         QTRY_COMPARE_WITH_TIMEOUT(VyxAVQueue::instance()->size(), 12, 5000);
         stopThread(capture);
 

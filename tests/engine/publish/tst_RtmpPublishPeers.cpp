@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 // Publishing end to end to real servers: nginx with its RTMP module recording
@@ -43,7 +44,7 @@ FlvFixture::Media *g_media = nullptr;
 QTemporaryDir *g_fixtureDir = nullptr;
 
 // Publishes the whole fixture and returns once every packet has been handed to
-// the socket (the statistics' total says so) and the peer had time to read it.
+// the socket (the statistics' total says so) and the peer has acknowledged it all.
 bool publishFixture(const QString &url, MainWindowStandIn *window)
 {
     for (const VyxAVPacket *packet : g_media->packets)
@@ -59,7 +60,9 @@ bool publishFixture(const QString &url, MainWindowStandIn *window)
            && (statusSpy.isEmpty() || statusSpy.last().at(3).toLongLong() < expected))
         QTest::qWait(50);
     const bool allSent = !statusSpy.isEmpty() && statusSpy.last().at(3).toLongLong() == expected;
-    QTest::qWait(500);   // loopback delivers in far less; the peer reads it all
+    const quint16 port = static_cast<quint16>(QUrl(url).port());
+    while (clock.elapsed() < kPublishTimeoutMs && LoopbackTcp::unacknowledgedBytesTo(port) > 0)
+        QTest::qWait(10);
     thread.stop();
     thread.wait();
     QCoreApplication::processEvents();   // delivers an error the thread may have posted

@@ -99,6 +99,8 @@ private slots:
     void unusableFramesRefusedWithoutThrowing();
     void noConversionWithoutOpenEncoder();
     void lostFrameHoldsQueueOnlyUntilNextPicture();
+    void frameOfAnotherSizeIsScaled_data();
+    void frameOfAnotherSizeIsScaled();
     void pipelineFillsPlaceholdersInOrder();
 };
 
@@ -173,8 +175,8 @@ void TestEncoderThread::lostFrameHoldsQueueOnlyUntilNextPicture()
         placeholders.append(placeholder(i * 40));
         queue->enqueue(placeholders.last());
     }
-    // Frame 2 has the wrong size and is never encoded.
-    const QList<int> widths = {320, 160, 320, 320, 320};
+    // Frame 2 cannot be converted (odd width) and is never encoded.
+    const QList<int> widths = {320, 161, 320, 320, 320};
     QList<int> results;
     for (int i = 0; i < widths.size(); ++i) {
         std::unique_ptr<VyxImage> frame(composedFrame(widths.at(i), 240, i, (i + 1) * 40));
@@ -192,6 +194,59 @@ void TestEncoderThread::lostFrameHoldsQueueOnlyUntilNextPicture()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(ready.at(i)->dts, int64_t((i + 1) * 40));
     qDeleteAll(ready);
+}
+
+void TestEncoderThread::frameOfAnotherSizeIsScaled_data()
+{
+    QTest::addColumn<QSize>("frameSize");
+    QTest::newRow("smaller") << QSize(160, 120);
+    QTest::newRow("larger") << QSize(640, 480);
+    QTest::newRow("other shape") << QSize(320, 100);
+}
+
+// A scene composed at another size than the encoder's (its resolution changed while
+// publishing) still fills placeholders, with the picture stretched to the encoder.
+void TestEncoderThread::frameOfAnotherSizeIsScaled()
+{
+    QFETCH(QSize, frameSize);
+    const QSize encoderSize(320, 240);
+    writeEncoderSettings(encoderSize, 25);
+    VyxEncoderThread thread;
+    QCOMPARE(thread.init(), 0);
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    QList<VyxVideoPacket *> placeholders;
+    for (int i = 1; i <= 3; ++i) {
+        placeholders.append(placeholder(i * 40));
+        queue->enqueue(placeholders.last());
+    }
+    QList<int> results;
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<VyxImage> frame(composedFrame(frameSize.width(), frameSize.height(), i, (i + 1) * 40));
+        results.append(thread.encodeFrame(frame.get()));
+    }
+    QCOMPARE(results, QList<int>({-2, 0, 0}));  // x264 holds the first picture back one call
+    QVERIFY(placeholders.at(0)->ready);
+    QVERIFY(placeholders.at(1)->ready);
+
+    // The scaled picture: a frame of one colour stays that colour at the encoder's size.
+    std::unique_ptr<VyxImage> plain(composedFrame(frameSize.width(), frameSize.height(), 0));
+    for (int y = 0; y < plain->height; ++y) {
+        uint8_t *row = plain->data + y * VyxImage::paddedStride(plain->width, 3);
+        for (int x = 0; x < plain->width * 3; x += 3) {
+            row[x] = 200;
+            row[x + 1] = 100;
+            row[x + 2] = 50;
+        }
+    }
+    cv::Mat i420;
+    QVERIFY(VyxEncoderThread::toI420(*plain, i420));
+    cv::Mat scaled;
+    QVERIFY(VyxEncoderThread::scaleI420(i420, encoderSize, scaled));
+    QCOMPARE(scaled.total(), size_t(encoderSize.width() * encoderSize.height() * 3 / 2));
+    QCOMPARE(int(scaled.data[0]), int(i420.data[0]));                                          // Y
+    QCOMPARE(int(scaled.data[encoderSize.width() * encoderSize.height()]),
+             int(i420.data[frameSize.width() * frameSize.height()]));                            // U
+    QCOMPARE(int(scaled.data[scaled.total() - 1]), int(i420.data[i420.total() - 1]));          // V
 }
 
 void TestEncoderThread::pipelineFillsPlaceholdersInOrder()

@@ -1,10 +1,17 @@
+#include "CapturedLog.h"
+#include "MainWindowStandIn.h"
 #include "VyxAVQueue.h"
 #include "VyxImage.h"
 #include "VyxImageCaptureThread.h"
 #include "VyxImageProcessThread.h"
+#include "VyxLog.h"
+#include "VyxPublishPause.h"
 #include "VyxShownScene.h"
 #include "VyxSourceAbstract.h"
+#include "VyxStreamClock.h"
 #include "VyxVideoPacket.h"
+
+#include <memory>
 
 #include <QtTest>
 
@@ -23,6 +30,19 @@ public:
         image.fill(qRgb(10, 20, 30));
         return image;
     }
+};
+
+// A source of one grey level that the test changes while it runs.
+class GreySource : public VyxSourceAbstract
+{
+public:
+    QImage latestImage() override
+    {
+        QImage image(64, 48, QImage::Format_RGB888);
+        image.fill(qRgb(grey.load(), grey.load(), grey.load()));
+        return image;
+    }
+    std::atomic<int> grey{0};
 };
 
 // Stands in for the scene page: shows one composition thread, or none.
@@ -63,6 +83,10 @@ private slots:
     void noPlaceholdersNoFrames();
     void noSceneLeavesPlaceholderWaiting();
     void clearAndFreeEmptiesList();
+    void placeholderGetsThePictureOfItsMoment();
+    void unchangedFrameSharesPixels();
+    void headWaitingTooLongIsReportedOnce();
+    void encoderFarBehindWarnsOnceAndRepeatsPictures();
 
 private:
     QList<VyxImage *> collect(VyxImageCaptureThread &capture, int count);
@@ -163,7 +187,6 @@ void TestImageCaptureThread::onePlaceholderOneFrameInQueueOrder()
         QVERIFY(placeholders.at(i)->captured);
         QVERIFY(!placeholders.at(i)->ready);
     }
-    QVERIFY(frames.at(0)->data != frames.at(1)->data);
     qDeleteAll(frames);
 }
 
@@ -207,6 +230,142 @@ void TestImageCaptureThread::clearAndFreeEmptiesList()
     QVERIFY(capture.wait(kWaitMs));
     capture.clearAndFree();
     QVERIFY(capture.takeImages().isEmpty());
+}
+
+// The stream clock says when a placeholder's time happened; the frame composed
+// then is attached, not the one current when the placeholder comes due.
+void TestImageCaptureThread::placeholderGetsThePictureOfItsMoment()
+{
+    GreySource source;
+    source.grey = 50;
+    VyxImageProcessThread composer;
+    composer.setResolution(64, 48);
+    composer.setInterval(kIntervalMs);
+    composer.updateSources({VyxSourceItem{&source, QRect(0, 0, 64, 48)}});
+    composer.startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(firstByte(&composer) == 50, kWaitMs);
+    QTest::qWait(5 * kIntervalMs);
+    const int64_t greyMomentUs = steadyNowUs();
+    QTest::qWait(5 * kIntervalMs);
+    source.grey = 150;
+    QTRY_VERIFY_WITH_TIMEOUT(firstByte(&composer) == 150, kWaitMs);
+    QTest::qWait(5 * kIntervalMs);
+    m_page.shown = &composer;
+
+    // Stream time 1000 ms happened at greyMomentUs; 1000 + the time since then is now.
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    queue->streamClock()->setOffsetUs(greyMomentUs - 1000 * 1000);
+    const int64_t nowStreamMs = 1000 + (steadyNowUs() - greyMomentUs) / 1000;
+    queue->enqueue(placeholder(1000));
+    queue->enqueue(placeholder(nowStreamMs));
+    VyxImageCaptureThread capture;
+    capture.startThread();
+    QList<VyxImage *> frames = collect(capture, 2);
+    capture.stop();
+    QVERIFY(capture.wait(kWaitMs));
+    m_page.shown = m_composer;
+
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(int(frames.at(0)->data[0]), 50);
+    QCOMPARE(int(frames.at(1)->data[0]), 150);
+    qDeleteAll(frames);
+}
+
+// Placeholders that get the same composed frame share its pixels instead of each
+// holding a copy; the last one to go frees them.
+void TestImageCaptureThread::unchangedFrameSharesPixels()
+{
+    publishPaused = true;  // the composed frame stays as it is
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    for (int64_t dts : {40, 80, 120})
+        queue->enqueue(placeholder(dts));
+    QList<VyxImage *> frames;
+    {
+        VyxImageCaptureThread capture;
+        capture.startThread();
+        frames = collect(capture, 3);
+        capture.stop();
+        QVERIFY(capture.wait(kWaitMs));
+    }  // the thread's own share goes with it
+    publishPaused = false;
+
+    QCOMPARE(frames.size(), 3);
+    QVERIFY(frames.at(0)->data == frames.at(1)->data);
+    QVERIFY(frames.at(1)->data == frames.at(2)->data);
+    QCOMPARE(*frames.at(0)->refCount, 3);
+    QCOMPARE(int(frames.at(2)->data[0]), 10);
+    qDeleteAll(frames);
+}
+
+// A head that can never get a picture (no scene shown) is logged and reported to
+// the main window, once, instead of holding the broadcast silently.
+void TestImageCaptureThread::headWaitingTooLongIsReportedOnce()
+{
+    MainWindowStandIn mainWindow;
+    m_page.shown = nullptr;
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    VyxVideoPacket *stuck = placeholder(40);
+    queue->enqueue(stuck);
+    std::unique_ptr<CapturedLog> log(new CapturedLog(VyxLog::Error));
+    stuck->queuedAtUs -= (VyxImageCaptureThread::kHeadWaitReportMs + 1000) * 1000;  // waited long already
+    VyxImageCaptureThread capture;
+    capture.startThread();
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow.errors.size(), 1, kWaitMs);
+    QTest::qWait(10 * kIntervalMs);
+    capture.stop();
+    QVERIFY(capture.wait(kWaitMs));
+    const QByteArray logged = log->text();
+    log.reset();
+    m_page.shown = m_composer;
+
+    QCOMPARE(mainWindow.errors.size(), 1);
+    QVERIFY2(mainWindow.errors.first().contains(QLatin1String("picture")), qPrintable(mainWindow.errors.first()));
+    QCOMPARE(logged.count("waited"), 1);
+}
+
+// When the pictures fall more than two seconds behind the clock (a slow encoder),
+// a warning says so once, and new composed frames are no longer copied: every
+// further placeholder shares the last picture, so memory stays bounded.
+void TestImageCaptureThread::encoderFarBehindWarnsOnceAndRepeatsPictures()
+{
+    GreySource source;
+    source.grey = 70;
+    VyxImageProcessThread composer;
+    composer.setResolution(64, 48);
+    composer.setInterval(kIntervalMs);
+    composer.updateSources({VyxSourceItem{&source, QRect(0, 0, 64, 48)}});
+    composer.startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(firstByte(&composer) == 70, kWaitMs);
+    m_page.shown = &composer;
+
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    VyxVideoPacket *encoding = placeholder(40);
+    encoding->captured = true;  // the encoder has its frame and has not finished it
+    queue->enqueue(encoding);
+    queue->enqueue(placeholder(80));
+    std::unique_ptr<CapturedLog> log(new CapturedLog(VyxLog::Warn));
+    VyxImageCaptureThread capture;
+    capture.startThread();
+    QList<VyxImage *> frames = collect(capture, 1);
+    source.grey = 200;  // a new picture, composed while the encoder is far behind
+    QTRY_VERIFY_WITH_TIMEOUT(firstByte(&composer) == 200, kWaitMs);
+    for (int64_t dts = 80 + VyxImageCaptureThread::kBehindWarnMs; dts < 400 + VyxImageCaptureThread::kBehindWarnMs;
+         dts += 40)
+        queue->enqueue(placeholder(dts));
+    frames += collect(capture, 9 - frames.size());
+    capture.stop();
+    QVERIFY(capture.wait(kWaitMs));
+    const QByteArray logged = log->text();
+    log.reset();
+    m_page.shown = m_composer;
+
+    QCOMPARE(frames.size(), 9);
+    QCOMPARE(logged.count("behind"), 1);
+    for (const VyxImage *frame : frames) {
+        QVERIFY(frame->data == frames.first()->data);
+        QCOMPARE(int(frame->data[0]), 70);
+    }
+    qDeleteAll(frames);
 }
 
 QTEST_GUILESS_MAIN(TestImageCaptureThread)

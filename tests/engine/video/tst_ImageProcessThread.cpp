@@ -2,9 +2,14 @@
 #include "VyxImageProcessThread.h"
 #include "VyxPublishPause.h"
 #include "VyxSourceAbstract.h"
+#include "VyxStreamClock.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QSemaphore>
 #include <QtTest>
+
+#include <atomic>
 
 #include <memory>
 
@@ -30,6 +35,24 @@ public:
 private:
     QMutex m_lock;
     QImage m_image;
+};
+
+// A source that, once armed, blocks inside latestImage until released, as a slow
+// camera or a large smooth scaling would hold a composition pass.
+class BlockingSource : public VyxSourceAbstract
+{
+public:
+    QImage latestImage() override
+    {
+        if (armed.load()) {
+            entered.release();
+            released.acquire();
+        }
+        return QImage(32, 24, QImage::Format_RGB888);
+    }
+    std::atomic<bool> armed{false};
+    QSemaphore entered;
+    QSemaphore released;
 };
 
 QImage solid(int width, int height, QRgb colour)
@@ -91,6 +114,9 @@ private slots:
     void pauseFreezesFrame();
     void noFrameBeforeStartOrWithoutValidSize();
     void paddedRowsKeepTheirPixels();
+    void passDoesNotHoldTheLock();
+    void frameNearGivesTheFrameOfThatMoment();
+    void sourceStampDatesTheFrame();
 };
 
 void TestImageProcessThread::cleanup()
@@ -231,6 +257,91 @@ void TestImageProcessThread::paddedRowsKeepTheirPixels()
     QCOMPARE(image->pts, qint64(0));
     QVERIFY(image->opaque == nullptr);
     QCOMPARE(frame, picture.convertToFormat(QImage::Format_RGB888));
+}
+
+// While a pass waits on a source (or scales), the frame can still be read and the
+// source list replaced: the lock is held only to copy the list and swap the frame.
+void TestImageProcessThread::passDoesNotHoldTheLock()
+{
+    BlockingSource source;
+    VyxImageProcessThread thread;
+    thread.setResolution(64, 48);
+    thread.setInterval(kIntervalMs);
+    thread.updateSources({VyxSourceItem{&source, QRect(0, 0, 64, 48)}});
+    thread.startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(std::unique_ptr<VyxImage>(thread.frameImage()) != nullptr, kWaitMs);
+    source.armed = true;
+    QVERIFY(source.entered.tryAcquire(1, kWaitMs));  // a pass is inside the source now
+
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<VyxImage> frame(thread.frameImage());
+    thread.updateSources({});
+    const qint64 blockedMs = clock.elapsed();
+    source.armed = false;
+    source.released.release();
+    thread.stop();
+    QVERIFY(thread.wait(kWaitMs));
+    QVERIFY(frame != nullptr);
+    QVERIFY2(blockedMs < 1000, qPrintable(QString::number(blockedMs)));
+}
+
+// Frames of the last moments are kept with their times; a time between two frames
+// gives the nearer one, a time past the newest gives the newest.
+void TestImageProcessThread::frameNearGivesTheFrameOfThatMoment()
+{
+    FakeSource source;
+    source.setImage(solid(8, 8, qRgb(40, 40, 40)));
+    VyxImageProcessThread thread;
+    thread.setResolution(8, 8);
+    thread.setInterval(kIntervalMs);
+    QImage frame;
+    int64_t frameUs = 0;
+    QVERIFY(!thread.frameNear(steadyNowUs(), &frame, &frameUs));  // nothing before the start
+    thread.updateSources({VyxSourceItem{&source, QRect(0, 0, 8, 8)}});
+    thread.startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(thread.frameNear(steadyNowUs(), &frame, &frameUs) && qRed(frame.pixel(0, 0)) == 40,
+                             kWaitMs);
+    QTest::qWait(5 * kIntervalMs);
+    const int64_t darkUs = steadyNowUs();
+    QTest::qWait(5 * kIntervalMs);
+    source.setImage(solid(8, 8, qRgb(220, 220, 220)));
+    QTRY_VERIFY_WITH_TIMEOUT(thread.frameNear(steadyNowUs(), &frame, &frameUs) && qRed(frame.pixel(0, 0)) == 220,
+                             kWaitMs);
+    QVERIFY(thread.frameNear(darkUs, &frame, &frameUs));
+    QCOMPARE(qRed(frame.pixel(0, 0)), 40);
+    QVERIFY(std::llabs(frameUs - darkUs) <= 2 * kIntervalMs * 1000);
+    QVERIFY(thread.frameNear(steadyNowUs() + 1000000, &frame, &frameUs));
+    QCOMPARE(qRed(frame.pixel(0, 0)), 220);
+    thread.stop();
+    QVERIFY(thread.wait(kWaitMs));
+}
+
+// A composed frame shows its sources as they were captured: it carries the
+// source's stamp, not the moment of composition.
+void TestImageProcessThread::sourceStampDatesTheFrame()
+{
+    FakeSource source;
+    VyxImageProcessThread thread;
+    thread.setResolution(8, 8);
+    thread.setInterval(5 * kIntervalMs);  // composition comes well after the capture
+    thread.updateSources({VyxSourceItem{&source, QRect(0, 0, 8, 8)}});
+    thread.startThread();
+    QImage frame;
+    int64_t frameUs = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(thread.frameNear(steadyNowUs(), &frame, &frameUs), kWaitMs);  // black
+
+    QImage image = solid(8, 8, qRgb(90, 90, 90));
+    const int64_t capturedUs = steadyNowUs();
+    VyxImageProcessThread::stampCaptureTime(image, capturedUs);
+    QCOMPARE(VyxImageProcessThread::captureTimeOf(image), capturedUs);
+    QCOMPARE(VyxImageProcessThread::captureTimeOf(solid(8, 8, 0)), int64_t(0));
+    source.setImage(image);
+    QTRY_VERIFY_WITH_TIMEOUT(thread.frameNear(steadyNowUs(), &frame, &frameUs) && qRed(frame.pixel(0, 0)) == 90,
+                             kWaitMs);
+    thread.stop();
+    QVERIFY(thread.wait(kWaitMs));
+    QCOMPARE(frameUs, capturedUs);
 }
 
 QTEST_GUILESS_MAIN(TestImageProcessThread)
