@@ -115,7 +115,17 @@ void VyxImageProcess::removeSource(VyxSourceAbstract *source)
     }
     removeItemsOf(source);
     updateMapping();
+    waitUntilCompositionLetGo();
     update();
+}
+
+void VyxImageProcess::waitUntilCompositionLetGo()
+{
+    // The composition thread paints from its own copy of the list; a pass begun
+    // before the hand-over may still ask a removed source. The source's deferred
+    // deletion runs only back in the event loop, after this.
+    if (processThread != nullptr)
+        processThread->waitForPass();
 }
 
 bool VyxImageProcess::removeItemsOf(VyxSourceAbstract *source)
@@ -256,14 +266,16 @@ void VyxImageProcess::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Delete: {
         // Order matters: the source is stopped, its items leave the list, the
-        // composition thread gets the new list under its lock, and only then can
-        // the source's deferred deletion run (back in the event loop).
+        // composition thread gets the new list under its lock and finishes any
+        // pass over the old one, and only then can the source's deferred deletion
+        // run (back in the event loop).
         VyxSourceAbstract *source = selected->source;
         if (source != nullptr)
             source->stopCapture();
         if (removeItemsOf(source))
             selected = nullptr;
         updateMapping();
+        waitUntilCompositionLetGo();
         update();
         break;
     }

@@ -68,6 +68,8 @@ private:
     VyxSourceItem *itemAt(const QPoint &point) const;
     // Removes (and frees) every item holding source; true when there was one.
     bool removeItemsOf(VyxSourceAbstract *source);
+    // Returns once the composition thread uses no list that held a removed source.
+    void waitUntilCompositionLetGo();
     // Moves the selected rectangle's edges by the given amounts when it is valid.
     void nudge(int dLeft, int dTop, int dRight, int dBottom);
 

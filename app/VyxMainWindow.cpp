@@ -9,13 +9,18 @@
 #include "NcFramelessHelper.h"
 #include "TitleWidget.h"
 #include "VyxAboutDialog.h"
+#include "VyxAddSource.h"
+#include "DesktopGrabber.h"
 #include "VyxImageProcess.h"
 #include "VyxMainWindowForm.h"
 #include "VyxMainWindowHolder.h"
+#include "VyxCameraSource.h"
+#include "VyxNetStreamSource.h"
 #include "VyxPictureSource.h"
-#include "VyxPublishPause.h"
+#include "VyxPublishPipeline.h"
 #include "VyxSceneWidget.h"
 #include "VyxSetting.h"
+#include "VyxSelectRoomDialog.h"
 #include "VyxSettingDialog.h"
 #include "VyxFileSource.h"
 #include "VyxTextSource.h"
@@ -23,9 +28,7 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
@@ -57,17 +60,6 @@ const char kStatusProperty[] = "status";
 enum PublishState { Stopped = 0, Publishing = 1, Paused = 2 };
 const int kStateIconNormal = 0;
 const int kStateIconDisabled = 3;
-
-// Where a new source lands in the editor of the scene shown.
-const QRect kNewSourceRect(0, 0, 640, 480);
-// The frame interval when the frame rate setting is missing or below 1 (25 fps).
-const int kDefaultFrameIntervalMs = 40;
-
-int frameIntervalMs()
-{
-    const int fps = MOption::instance()->getOption("fps", "encoder").toInt();
-    return fps < 1 ? kDefaultFrameIntervalMs : 1000 / fps;
-}
 
 QPixmap image(const char *name)
 {
@@ -105,6 +97,7 @@ VyxMainWindow::VyxMainWindow(QWidget *parent)
     framelessHelper->setResizable(true);
     framelessHelper->attachTo(this);
 
+    pipeline = std::make_unique<VyxPublishPipeline>(this);
     connectControls();
     createTrayIcon();
 
@@ -181,6 +174,7 @@ void VyxMainWindow::connectControls()
     connect(form->addFileSourceBtn, &QAbstractButton::clicked, this, &VyxMainWindow::onAddFileSource);
     connect(form->addTextBtn, &QAbstractButton::clicked, this, &VyxMainWindow::onAddTextSource);
     connect(form->add_media, &QAbstractButton::clicked, this, &VyxMainWindow::onAddMedia);
+    connect(pipeline.get(), &VyxPublishPipeline::status, this, &VyxMainWindow::onStatus);
 }
 
 void VyxMainWindow::createTrayIcon()
@@ -340,18 +334,35 @@ void VyxMainWindow::activated(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
+void VyxMainWindow::showPublishState(int state)
+{
+    form->startBtn->setProperty(kStatusProperty, state);
+    form->startBtn->setSprite(image(state == Publishing ? "vyx_pause.png" : "vyx_start.png"));
+    form->startBtn->setStateIcon(kStateIconNormal);
+    const bool running = state != Stopped;
+    form->stopBtn->setEnabled(running);
+    form->stopBtn->setStateIcon(running ? kStateIconNormal : kStateIconDisabled);
+}
+
 void VyxMainWindow::onEncodeStart()
 {
     switch (form->startBtn->property(kStatusProperty).toInt()) {
+    case Stopped: {
+        VyxPublishPipeline::setPaused(false);
+        VyxSelectRoomDialog rooms(nullptr);
+        if (rooms.exec() != QDialog::Accepted || rooms.publishUrl().isEmpty())
+            return;
+        if (pipeline->start(rooms.publishUrl()))
+            showPublishState(Publishing);
+        break;
+    }
     case Publishing:
-        publishPaused = true;
-        form->startBtn->setProperty(kStatusProperty, int(Paused));
-        form->startBtn->setSprite(image("vyx_start.png"));
+        VyxPublishPipeline::setPaused(true);
+        showPublishState(Paused);
         break;
     case Paused:
-        publishPaused = false;
-        form->startBtn->setProperty(kStatusProperty, int(Publishing));
-        form->startBtn->setSprite(image("vyx_pause.png"));
+        VyxPublishPipeline::setPaused(false);
+        showPublishState(Publishing);
         break;
     default:
         break;
@@ -360,67 +371,48 @@ void VyxMainWindow::onEncodeStart()
 
 void VyxMainWindow::onEncodeStop()
 {
-    form->startBtn->setProperty(kStatusProperty, int(Stopped));
-    form->startBtn->setSprite(image("vyx_start.png"));
-    form->startBtn->setStateIcon(kStateIconNormal);
-    form->stopBtn->setEnabled(false);
-    form->stopBtn->setStateIcon(kStateIconDisabled);
+    pipeline->stop();
+    showPublishState(Stopped);
 }
 
 void VyxMainWindow::errorInfo(QString info)
 {
-    KytMessageBox::critical(nullptr, tr("error"), info, QMessageBox::Ok, QMessageBox::NoButton);
-    QMetaObject::invokeMethod(this, "onEncodeStop", Qt::QueuedConnection);
-}
-
-QString VyxMainWindow::formatBytes(qint64 bytes)
-{
-    const QLocale locale;
-    const qint64 kKiB = 1024;
-    const qint64 kMiB = kKiB * 1024;
-    const qint64 kGiB = kMiB * 1024;
-    const qint64 kTiB = kGiB * 1024;
-    if (bytes >= kTiB)
-        return QObject::tr("%1 TB").arg(locale.toString(double(bytes) / kTiB, 'f', 3));
-    if (bytes >= kGiB)
-        return QObject::tr("%1 GB").arg(locale.toString(double(bytes) / kGiB, 'f', 2));
-    if (bytes >= kMiB)
-        return QObject::tr("%1 MB").arg(locale.toString(double(bytes) / kMiB, 'f', 1));
-    if (bytes >= kKiB)
-        return QObject::tr("%1 KB").arg(locale.toString(bytes / kKiB));
-    return QObject::tr("%1 B").arg(locale.toString(bytes));
+    VyxPublishPipeline::showErrorAfterQueuedStop(this, info);
 }
 
 void VyxMainWindow::onStatus(int audioKbps, int videoKbps, int fps, qlonglong sendDataCount)
 {
-    // The rates arrive in bytes per second: / 125 gives kilobits per second.
-    statusLabel->setText(tr("  A: %1 kbps  V: %2 kbps  fps: %3  send: %4  ")
-                             .arg(audioKbps / 125)
-                             .arg(videoKbps / 125)
-                             .arg(fps)
-                             .arg(formatBytes(sendDataCount)));
+    statusLabel->setText(VyxPublishPipeline::statusText(audioKbps, videoKbps, fps, sendDataCount));
 }
 
 void VyxMainWindow::addToShownScene(VyxSourceAbstract *source)
 {
     if (VyxImageProcess *editor = sceneWidget->currentImageProcess())
-        editor->addSource(source, kNewSourceRect.x(), kNewSourceRect.y(), kNewSourceRect.width(),
-                          kNewSourceRect.height());
+        editor->addSource(source, VyxAddSource::kDefaultX, VyxAddSource::kDefaultY, VyxAddSource::kDefaultWidth,
+                          VyxAddSource::kDefaultHeight);
 }
 
 void VyxMainWindow::onAddCamera()
 {
+    if (VyxCameraSource *camera = VyxAddSource::askCamera(this))
+        addToShownScene(camera);
 }
 
 void VyxMainWindow::onAddWindowGrab()
 {
+    VyxImageProcess *editor = sceneWidget->currentImageProcess();
+    const VyxAddSource::ScreenArea area = VyxAddSource::createScreenArea(this, editor);
+    connect(area.frame, &QObject::destroyed, this, &VyxMainWindow::onDesktopGrabDestroy);
+    addToShownScene(area.source);
+    area.frame->show();
+    minimiseOrHideToTray();
 }
 
 void VyxMainWindow::onDesktopSelected(QRect rect)
 {
     auto *source = new VyxWindowsCaptureSource(this);
     source->setCaptureRect(0, rect.x(), rect.y(), rect.width(), rect.height());
-    source->setCaptureInterval(frameIntervalMs());
+    source->setCaptureInterval(VyxAddSource::frameIntervalMs());
     source->startThread();
     addToShownScene(source);
 }
@@ -432,24 +424,14 @@ void VyxMainWindow::onDesktopGrabDestroy()
 
 void VyxMainWindow::onAddPic()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("please select a picture"), QString(),
-                                                      tr("Images (*.png *.bmp *.jpg *.gif)"));
-    if (path.isEmpty())
-        return;
-    addToShownScene(new VyxPictureSource(path));
+    if (VyxPictureSource *picture = VyxAddSource::askPicture(this))
+        addToShownScene(picture);
 }
 
 void VyxMainWindow::onAddFileSource()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("please select a video file"), QString(),
-        tr("Videos (*.flv *.rmvb *.mp4 *.mkv *.avi *.wmv);;Audios (*.ape *.mp3 *.aac *.wma)"));
-    if (path.isEmpty())
-        return;
-    auto *source = new VyxFileSource(nullptr);
-    source->setMedia(path);
-    source->startThread();
-    addToShownScene(source);
+    if (VyxFileSource *file = VyxAddSource::askMediaFile(this))
+        addToShownScene(file);
 }
 
 void VyxMainWindow::onAddTextSource()
@@ -461,4 +443,6 @@ void VyxMainWindow::onAddTextSource()
 
 void VyxMainWindow::onAddMedia()
 {
+    if (VyxNetStreamSource *stream = VyxAddSource::askNetworkStream())
+        addToShownScene(stream);
 }

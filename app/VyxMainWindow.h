@@ -13,6 +13,7 @@ class MSkinChangerWidget;
 class NcFramelessHelper;
 class QLabel;
 class VyxMainWindowForm;
+class VyxPublishPipeline;
 class VyxSceneWidget;
 class VyxSourceAbstract;
 
@@ -78,11 +79,13 @@ private:
     // minimises it otherwise, so it can always come back.
     void minimiseOrHideToTray();
     void addToShownScene(VyxSourceAbstract *source);
-    static QString formatBytes(qint64 bytes);
+    // Start button sprite and "status", stop button state: stopped, publishing or paused.
+    void showPublishState(int state);
 
     std::unique_ptr<VyxMainWindowForm> form;
     QSystemTrayIcon *tray = nullptr;
     std::unique_ptr<NcFramelessHelper> framelessHelper;
+    std::unique_ptr<VyxPublishPipeline> pipeline;  // one start of publishing at a time
     QPointer<MSkinChangerWidget> skinWindow;  // no parent; made on first use and kept
     QLabel *statusLabel = nullptr;
     VyxSceneWidget *sceneWidget = nullptr;

@@ -53,6 +53,11 @@ void VyxImageProcessThread::updateSources(const QList<VyxSourceItem> &items)
     m_items = items;
 }
 
+void VyxImageProcessThread::waitForPass()
+{
+    QMutexLocker pass(&m_passLock);
+}
+
 QList<VyxSourceItem> VyxImageProcessThread::sourceItems()
 {
     QMutexLocker locker(&m_lock);
@@ -129,17 +134,20 @@ void VyxImageProcessThread::run()
     while (!isStopRequested()) {
         QElapsedTimer clock;
         clock.start();
-        QList<VyxSourceItem> items;
-        bool paused = false;
         {
-            QMutexLocker locker(&m_lock);
-            paused = publishPaused.load();
-            items = m_items;
-        }
-        if (!paused) {
-            int64_t shownWallUs = 0;
-            const QImage frame = compose(items, &shownWallUs);
-            publishFrame(frame, shownWallUs);
+            QMutexLocker pass(&m_passLock);
+            QList<VyxSourceItem> items;
+            bool paused = false;
+            {
+                QMutexLocker locker(&m_lock);
+                paused = publishPaused.load();
+                items = m_items;
+            }
+            if (!paused) {
+                int64_t shownWallUs = 0;
+                const QImage frame = compose(items, &shownWallUs);
+                publishFrame(frame, shownWallUs);
+            }
         }
         const qint64 restMs = m_intervalMs.load() - clock.elapsed();
         if (restMs > 0)

@@ -37,6 +37,10 @@ public:
     void updateSources(const QList<VyxSourceItem> &items);
     // A copy of the item list as the next pass will compose it.
     QList<VyxSourceItem> sourceItems();
+    // Returns once no pass uses a list older than the last updateSources (it waits
+    // for a pass in progress to end): a source removed from the list may then be
+    // deleted. GUI thread; not while holding a source's image lock.
+    void waitForPass();
 
     // A copy of the output frame (rows of 3 bytes a pixel padded to 4 bytes, format
     // 2, time 0), owned by the caller; null while there is no frame yet, including
@@ -77,10 +81,14 @@ private:
     int m_height = 480;
     std::atomic<int> m_intervalMs{50};
 
+    // m_passLock is held by the thread for a whole pass over its copy of the list,
+    // so waitForPass can tell when no pass uses an older list any more. Taken
+    // before m_lock, never inside it.
+    QMutex m_passLock;
     // m_lock guards m_items, m_outputFrame and m_history. Held only to copy the
     // list and to swap the frame in: sources are asked and images scaled without
-    // it, so frameImage and updateSources never wait for a pass. A frame is never
-    // written once it is published (each pass paints a new one).
+    // it, so frameImage never waits for a pass. A frame is never written once it
+    // is published (each pass paints a new one).
     QMutex m_lock;
     QList<VyxSourceItem> m_items;
     QImage m_outputFrame;

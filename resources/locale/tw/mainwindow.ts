@@ -71,34 +71,6 @@
         <source>quit</source>
         <translation>結束</translation>
     </message>
-    <message>
-        <source>error</source>
-        <translation>錯誤</translation>
-    </message>
-    <message>
-        <source>  A: %1 kbps  V: %2 kbps  fps: %3  send: %4  </source>
-        <translation>  音訊: %1 kbps  視訊: %2 kbps  影格率: %3  已傳送: %4  </translation>
-    </message>
-    <message>
-        <source>please select a picture</source>
-        <translation>請選擇圖片</translation>
-    </message>
-    <message>
-        <source>Images (*.png *.bmp *.jpg *.gif)</source>
-        <translation>圖片 (*.png *.bmp *.jpg *.gif)</translation>
-    </message>
-    <message>
-        <source>please select a video file</source>
-        <translation>請選擇影片檔案</translation>
-    </message>
-    <message>
-        <source>Videos (*.flv *.rmvb *.mp4 *.mkv *.avi *.wmv);;Audios (*.ape *.mp3 *.aac *.wma)</source>
-        <translation>影片 (*.flv *.rmvb *.mp4 *.mkv *.avi *.wmv);;音訊 (*.ape *.mp3 *.aac *.wma)</translation>
-    </message>
-    <message>
-        <source>url can not be empty.</source>
-        <translation>位址不可為空。</translation>
-    </message>
 </context>
 <context>
     <name>VyxSceneWidget</name>

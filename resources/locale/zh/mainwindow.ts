@@ -71,34 +71,6 @@
         <source>quit</source>
         <translation>退出</translation>
     </message>
-    <message>
-        <source>error</source>
-        <translation>错误</translation>
-    </message>
-    <message>
-        <source>  A: %1 kbps  V: %2 kbps  fps: %3  send: %4  </source>
-        <translation>  音频: %1 kbps  视频: %2 kbps  帧率: %3  已发送: %4  </translation>
-    </message>
-    <message>
-        <source>please select a picture</source>
-        <translation>请选择图片</translation>
-    </message>
-    <message>
-        <source>Images (*.png *.bmp *.jpg *.gif)</source>
-        <translation>图片 (*.png *.bmp *.jpg *.gif)</translation>
-    </message>
-    <message>
-        <source>please select a video file</source>
-        <translation>请选择视频文件</translation>
-    </message>
-    <message>
-        <source>Videos (*.flv *.rmvb *.mp4 *.mkv *.avi *.wmv);;Audios (*.ape *.mp3 *.aac *.wma)</source>
-        <translation>视频 (*.flv *.rmvb *.mp4 *.mkv *.avi *.wmv);;音频 (*.ape *.mp3 *.aac *.wma)</translation>
-    </message>
-    <message>
-        <source>url can not be empty.</source>
-        <translation>地址不能为空。</translation>
-    </message>
 </context>
 <context>
     <name>VyxSceneWidget</name>

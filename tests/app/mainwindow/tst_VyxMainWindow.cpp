@@ -6,6 +6,8 @@
 #include "../WindowTestSupport.h"
 #include "../../widgets/WidgetTestSupport.h"
 
+#include "DesktopGrabber.h"
+#include "FileChooser.h"
 #include "KytMessageBox.h"
 #include "MTabBar.h"
 #include "MSkinChangerWidget.h"
@@ -18,8 +20,10 @@
 #include "VyxPixmapItem.h"
 #include "VyxSceneThumbNail.h"
 #include "VyxSceneWidget.h"
+#include "WebApiSettings.h"
 
-#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTranslator>
@@ -85,6 +89,9 @@ private slots:
     void addPictureGoesToTheShownScene();
     void cancelledPictureAddsNothing();
     void addTextSourceGoesToTheShownScene();
+    void networkAddressGoesToTheShownScene();
+    void screenAreaMinimisesUntilItsFrameCloses();
+    void startRefusedByRoomChooserChangesNothing();
     void trayClickTogglesTheWindow();
     void chineseCataloguesTranslateTheWindow_data();
     void chineseCataloguesTranslateTheWindow();
@@ -395,18 +402,15 @@ void TestVyxMainWindow::addPictureGoesToTheShownScene()
     QCOMPARE(listedSourceCount(), 0);
 
     QString caption;
-    answerNextModal([&caption, picture](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (dialog == nullptr)
-            return;
-        caption = dialog->windowTitle();
-        dialog->selectFile(picture);
-        QMetaObject::invokeMethod(dialog, "accept");
+    setFileChooser([&caption, picture](QWidget *, const QString &asked, const QString &) {
+        caption = asked;
+        return picture;
     });
     QTest::mouseClick(window->findChild<QToolButton *>("addPicBtn"), Qt::LeftButton);
+    setFileChooser(nullptr);
     QCOMPARE(caption, QString("please select a picture"));
     QCOMPARE(listedSourceCount(), 1);
-    QVERIFY(!sceneWidget()->currentProcessThread()->sourceItems().first().rect.isEmpty());
+    QCOMPARE(sceneWidget()->currentProcessThread()->sourceItems().first().source->latestImage().size(), QSize(64, 48));
     // Scene 0 stayed empty.
     QTest::mouseClick(window->scenePage()->thumbnails()->item(0), Qt::LeftButton);
     QCOMPARE(listedSourceCount(), 0);
@@ -415,14 +419,70 @@ void TestVyxMainWindow::addPictureGoesToTheShownScene()
 
 void TestVyxMainWindow::cancelledPictureAddsNothing()
 {
+    setFileChooser([](QWidget *, const QString &, const QString &) { return QString(); });
+    QTest::mouseClick(window->findChild<QToolButton *>("addPicBtn"), Qt::LeftButton);
+    setFileChooser(nullptr);
+    QCOMPARE(listedSourceCount(), 0);
+}
+
+void TestVyxMainWindow::networkAddressGoesToTheShownScene()
+{
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    answerNextModal([](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal))
-            dialog->reject();
+    QTest::mouseClick(window->scenePage()->thumbnails()->item(3), Qt::LeftButton);
+    answerNextModal([](QWidget *dialog) {
+        auto *address = dialog->findChild<QLineEdit *>("addr");
+        QTest::keyClicks(address, "  rtmp://127.0.0.1:1/live/none  ");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("ok_btn"), Qt::LeftButton);
     });
-    QTest::mouseClick(window->findChild<QToolButton *>("addPicBtn"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QToolButton *>("add_media"), Qt::LeftButton);
+    QCOMPARE(listedSourceCount(), 1);
+    QTest::mouseClick(window->scenePage()->thumbnails()->item(0), Qt::LeftButton);
     QCOMPARE(listedSourceCount(), 0);
+}
+
+void TestVyxMainWindow::screenAreaMinimisesUntilItsFrameCloses()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(window->findChild<QToolButton *>("addWindowGrabBtn"), Qt::LeftButton);
+    QCOMPARE(listedSourceCount(), 1);
+    QTRY_VERIFY(window->isMinimized());
+    DesktopGrabber *frame = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        frame = frame ? frame : qobject_cast<DesktopGrabber *>(top);
+    QVERIFY(frame != nullptr);
+    QVERIFY(frame->isVisible());
+
+    // Closing the frame removes its source from the scene and brings the window back.
+    QPointer<DesktopGrabber> frameAlive(frame);
+    frame->close();
+    QTRY_VERIFY(frameAlive.isNull());
+    QVERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
+    QCOMPARE(listedSourceCount(), 0);
+}
+
+void TestVyxMainWindow::startRefusedByRoomChooserChangesNothing()
+{
+    // The room chooser asks the web API: only a closed port on this machine.
+    QFile overrides(WebApiSettings::filePath());
+    QVERIFY(overrides.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    overrides.write("base_url=http://127.0.0.1:" + QByteArray::number(TestEnvironment::freeTcpPort()) + "/webapi/\n");
+    overrides.close();
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QString asked;
+    answerNextModal([&asked](QWidget *dialog) {
+        asked = dialog->metaObject()->className();
+        QMetaObject::invokeMethod(dialog, "reject");
+    });
+    QTest::mouseClick(window->findChild<QToolButton *>("startBtn"), Qt::LeftButton);
+    QCOMPARE(asked, QString("VyxSelectRoomDialog"));
+    QCOMPARE(window->findChild<QToolButton *>("startBtn")->property("status").toInt(), 0);
+    QVERIFY(!window->findChild<QToolButton *>("stopBtn")->isEnabled());
+    QFile::remove(WebApiSettings::filePath());
 }
 
 void TestVyxMainWindow::addTextSourceGoesToTheShownScene()
