@@ -341,7 +341,11 @@ void TestImageProcessThread::sourceStampDatesTheFrame()
                              kWaitMs);
     thread.stop();
     QVERIFY(thread.wait(kWaitMs));
-    QCOMPARE(frameUs, capturedUs);
+    // The stamp itself, unless a pass of the black frame fell between the stamp and
+    // setImage: frame times never go backwards, so it is then raised to that pass's
+    // time, still well before this frame's own composition.
+    QVERIFY2(frameUs >= capturedUs && frameUs < capturedUs + 2 * kIntervalMs * 1000,
+             qPrintable(QStringLiteral("frame %1, captured %2").arg(frameUs).arg(capturedUs)));
 }
 
 QTEST_GUILESS_MAIN(TestImageProcessThread)
