@@ -247,11 +247,16 @@ bool DemoWebService::checkSignature(const QString &endpoint, const DemoHttpReque
     return apiSignWithSalt(signedText, m_salt) == request.queryValue(names.signature);
 }
 
-bool DemoWebService::holdsToken(const DemoHttpRequest &request) const
+bool DemoWebService::holdsCredentials(const DemoHttpRequest &request) const
 {
+    // After its own login the capturer signs with the id and token the login gave;
+    // started by the launcher it skips the login and signs with the user's own id
+    // and password, as the launcher's portal pages handed them over.
     const QueryNames names = queryNames();
-    return request.queryValue(names.userId) == m_account.serviceUserId
-           && request.queryValue(names.password) == m_account.token;
+    const QString userId = request.queryValue(names.userId);
+    const QString secret = request.queryValue(names.password);
+    return (userId == m_account.serviceUserId && secret == m_account.token)
+           || (userId == m_account.userId && secret == m_account.password);
 }
 
 DemoHttpResponse DemoWebService::loginPage(const DemoHttpRequest &request) const
@@ -283,7 +288,7 @@ DemoHttpResponse DemoWebService::roomListPage(const DemoHttpRequest &request) co
 {
     if (!request.signatureValid)
         return failure("2", "Signature mismatch.");
-    if (!holdsToken(request))
+    if (!holdsCredentials(request))
         return failure("3", "Please log in again.");
     QJsonArray list;
     for (const DemoRoom &room : m_rooms) {
@@ -299,7 +304,7 @@ DemoHttpResponse DemoWebService::roomStatusPage(const DemoHttpRequest &request) 
 {
     if (!request.signatureValid)
         return failure("2", "Signature mismatch.");
-    if (!holdsToken(request))
+    if (!holdsCredentials(request))
         return failure("3", "Please log in again.");
     const QString roomId = request.queryValue(QStringLiteral("roomid"));
     for (const DemoRoom &room : m_rooms) {

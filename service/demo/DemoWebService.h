@@ -72,7 +72,7 @@ private:
     DemoHttpResponse timeStampPage(const DemoHttpRequest &request) const;
     DemoHttpResponse roomListPage(const DemoHttpRequest &request) const;
     DemoHttpResponse roomStatusPage(const DemoHttpRequest &request) const;
-    bool holdsToken(const DemoHttpRequest &request) const;
+    bool holdsCredentials(const DemoHttpRequest &request) const;
 
     QTcpServer m_server;
     QByteArray m_salt;

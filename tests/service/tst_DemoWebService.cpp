@@ -83,6 +83,33 @@ private slots:
             QVERIFY(answer.body.contains(R"("error_info":"Signature mismatch.")"));
     }
 
+    // The capturer's own login leaves it signing with the service's id and token; started
+    // by the launcher it signs with the user's own id and password. Mixing them is refused.
+    void roomListAcceptsEitherCredentialPair_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("service id and token") << "9" << "tok" << true;
+        QTest::newRow("typed id and password") << "139" << "pw" << true;
+        QTest::newRow("typed id and token") << "139" << "tok" << false;
+        QTest::newRow("service id and password") << "9" << "pw" << false;
+    }
+
+    void roomListAcceptsEitherCredentialPair()
+    {
+        QFETCH(QString, userId);
+        QFETCH(QString, secret);
+        QFETCH(bool, accepted);
+        const QString signature = apiSignWithSalt("roomlist.aspx" + userId + secret + "17", kSalt);
+        const Answer answer = get(QString("http://127.0.0.1:%1/webapi/roomlist.aspx?uid=%2&pwd=%3&ts=17&sign=%4")
+                                      .arg(m_service->port())
+                                      .arg(userId, secret, signature));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body.contains(R"("error_code":"0")"), accepted);
+        QCOMPARE(answer.body.contains("Please log in again."), !accepted);
+    }
+
     void scriptsReplaceTheBuiltInAnswer()
     {
         m_service->script("GetTimeStamp.aspx", DemoScript{DemoScript::Action::Answer, 503, "later", 0});
