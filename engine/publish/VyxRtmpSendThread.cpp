@@ -1,5 +1,7 @@
 #include "VyxRtmpSendThread.h"
 
+#include <utility>
+
 #include "FlvMetaData.h"
 #include "MOption.h"
 #include "VyxAVPacket.h"
@@ -166,11 +168,11 @@ int VyxRtmpSendThread::service(VyxRtmpMuxer *muxer)
         on_un_record();
         return result;
     }
-    record(metaDataBody, 0, VyxFlvTagWriter::kTagScript);
+    m_leadingTags.append({metaDataBody, VyxFlvTagWriter::kTagScript});
     if (headers->videoSh != nullptr)
-        record(headers->videoSh->payload, 0, VyxFlvTagWriter::kTagVideo);
+        m_leadingTags.append({headers->videoSh->payload, VyxFlvTagWriter::kTagVideo});
     if (headers->audioSh != nullptr)
-        record(headers->audioSh->payload, 0, VyxFlvTagWriter::kTagAudio);
+        m_leadingTags.append({headers->audioSh->payload, VyxFlvTagWriter::kTagAudio});
 
     while (true) {
         if (isStopRequested()) {
@@ -219,7 +221,7 @@ int VyxRtmpSendThread::sendPacket(VyxRtmpMuxer *muxer, const VyxAVPacket *packet
                                : muxer->sendAudio(packet->payload, packet->dts);
         if (sent != 1)
             return SendFailed;
-        record(packet->payload, packet->dts, video ? VyxFlvTagWriter::kTagVideo : VyxFlvTagWriter::kTagAudio);
+        recordMedia(packet->payload, packet->dts, video ? VyxFlvTagWriter::kTagVideo : VyxFlvTagWriter::kTagAudio);
     }
     QMutexLocker locker(&m_statisticsLock);
     if (video) {
@@ -353,8 +355,16 @@ void VyxRtmpSendThread::record(const MString &body, int64_t dtsMs, uint8_t tagTy
     }
 }
 
+void VyxRtmpSendThread::recordMedia(const MString &body, int64_t dtsMs, uint8_t tagType)
+{
+    for (const LeadingTag &leading : std::exchange(m_leadingTags, {}))
+        record(leading.body, 0, leading.tagType);
+    record(body, dtsMs, tagType);
+}
+
 void VyxRtmpSendThread::on_un_record()
 {
+    m_leadingTags.clear();
     if (m_recordingFile != nullptr) {
         VYX_TRACE("record finished. file save to %s", qPrintable(m_recordingFile->fileName()));
         delete m_recordingFile;   // closes it

@@ -61,6 +61,12 @@ protected:
     QMutex m_statisticsLock;   // guards the four counters above
 
 private:
+    struct LeadingTag
+    {
+        MString body;
+        uint8_t tagType;
+    };
+
     struct RateSample
     {
         float audioRate;   // bytes per second
@@ -77,6 +83,7 @@ private:
     bool startRecordingFile();
     bool openRecordingFile(const QString &folder);
     void record(const MString &body, int64_t dtsMs, uint8_t tagType);
+    void recordMedia(const MString &body, int64_t dtsMs, uint8_t tagType);
     void on_un_record();
     void createMuxer();
     void closeMuxer();
@@ -90,6 +97,10 @@ private:
     QFile *m_recordingFile = nullptr;   // publishing thread; null until the first tag
     QString m_recordingFolder;          // publishing thread; where the first tag makes the file
     bool m_noRecord = true;             // publishing thread
+    // Publishing thread: the metadata and sequence headers, written just before the
+    // first media tag, so a server that drops the publish after taking them leaves
+    // no recording without pictures or sound.
+    QList<LeadingTag> m_leadingTags;
     VyxRtmpMuxer *m_muxer = nullptr;    // written under m_connectionLock
     QMutex m_connectionLock;
     QString m_url;                      // set before the thread starts
