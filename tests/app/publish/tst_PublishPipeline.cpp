@@ -6,6 +6,7 @@
 #include "FlvChecks.h"
 #include "KytMessageBox.h"
 #include "MOption.h"
+#include "MovingWindow.h"
 #include "NginxRtmpServer.h"
 #include "TestEnvironment.h"
 #include "ToneAnalysis.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <xcb/xcb.h>
 
 #include <memory>
 
@@ -41,45 +41,6 @@ const double kDurationToleranceS = 0.100;   // audio and video end within 100 ms
 // is judged inside its stretch with this much left out at each end.
 const double kPauseMarginS = 0.4;
 const int kMoveStepMs = 40;
-
-// A small override-redirect window crossing the captured area, so every composed
-// frame differs from the one before while publishing is not paused.
-class MovingWindow
-{
-public:
-    MovingWindow()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection))
-            return;
-        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_window = xcb_generate_id(m_connection);
-        const uint32_t values[] = {0x00D04010u, 1};  // orange background, override-redirect
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 100, 120, 90, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(m_connection, m_window);
-        xcb_flush(m_connection);
-    }
-    ~MovingWindow()
-    {
-        if (m_window != 0)
-            xcb_destroy_window(m_connection, m_window);
-        xcb_disconnect(m_connection);
-    }
-    void step()
-    {
-        m_x = (m_x + 7) % (kOutputSize.width() - 120);
-        const uint32_t position[] = {uint32_t(m_x), uint32_t(100 + (m_x / 3) % 200)};
-        xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
-        xcb_flush(m_connection);
-    }
-
-private:
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_window = 0;
-    int m_x = 0;
-};
 
 // The scene shown: the screen's top-left corner composed at the output size.
 class Scene : public VyxShownScene
@@ -296,7 +257,7 @@ void tst_PublishPipeline::initTestCase()
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
     }
     TestEnvironment::prepareProcess();
-    m_mover.reset(new MovingWindow);
+    m_mover.reset(new MovingWindow(kOutputSize));
     connect(&m_moveTimer, &QTimer::timeout, this, [this] { m_mover->step(); });
     m_moveTimer.start(kMoveStepMs);
 }

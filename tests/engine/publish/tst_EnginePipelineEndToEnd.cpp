@@ -6,6 +6,7 @@
 #include "FlvChecks.h"
 #include "MOption.h"
 #include "MainWindowStandIn.h"
+#include "MovingWindow.h"
 #include "NginxRtmpServer.h"
 #include "TestEnvironment.h"
 #include "VyxImageProcessThread.h"
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
@@ -37,45 +37,6 @@ const int kMoveStepMs = 40;
 // still holds (one frame interval).
 const double kPublishPollS = 0.050;
 const double kInFlightAtStopS = kPublishPollS + 1.0 / kFps;
-
-// A small override-redirect window that moves across the captured area, so the
-// stream has motion to encode.
-class MovingWindow
-{
-public:
-    MovingWindow()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection))
-            return;
-        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_window = xcb_generate_id(m_connection);
-        const uint32_t values[] = {0x00D04010u, 1};  // orange background, override-redirect
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 100, 120, 90, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(m_connection, m_window);
-        xcb_flush(m_connection);
-    }
-    ~MovingWindow()
-    {
-        if (m_window != 0)
-            xcb_destroy_window(m_connection, m_window);
-        xcb_disconnect(m_connection);
-    }
-    void step()
-    {
-        m_x = (m_x + 7) % (kOutputSize.width() - 120);
-        const uint32_t position[] = {uint32_t(m_x), uint32_t(100 + (m_x / 3) % 200)};
-        xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
-        xcb_flush(m_connection);
-    }
-
-private:
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_window = 0;
-    int m_x = 0;
-};
 
 // Stands in for the scene page while it lives, also when a check fails early.
 class ScenePage : public VyxShownScene
@@ -195,7 +156,7 @@ void TestEnginePipelineEndToEnd::publishesScreenAndMicrophone()
     MainWindowStandIn mainWindow;
 
     // The scene: the top-left of the screen, composed at the output size.
-    MovingWindow mover;
+    MovingWindow mover(kOutputSize);
     QTimer moveTimer;
     QObject::connect(&moveTimer, &QTimer::timeout, [&mover] { mover.step(); });
     moveTimer.start(kMoveStepMs);
