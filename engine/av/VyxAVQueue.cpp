@@ -47,6 +47,7 @@ VyxAVQueue::VyxAVQueue()
 
 VyxAVQueue::~VyxAVQueue()
 {
+    VyxStreamClock::broadcast()->reset();  // the broadcast is over
     clear();
     delete m_timestampBuilder;
 }

@@ -46,15 +46,16 @@ public:
     int size();
 
     VyxTimestampBulider *timestampBuilder() const { return m_timestampBuilder; }
-    // Stream time to steady time, published by the audio thread.
-    VyxStreamClock *streamClock() { return &m_streamClock; }
+    // Stream time to steady time, published by the audio thread: the broadcast's
+    // clock, which outlives the queue (sources keep running between broadcasts)
+    // and is reset when the queue is destroyed.
+    VyxStreamClock *streamClock() { return VyxStreamClock::broadcast(); }
 
 private:
     VyxAVQueue();
     ~VyxAVQueue();
 
     VyxTimestampBulider *m_timestampBuilder;
-    VyxStreamClock m_streamClock;  // lock-free
     // m_lock guards m_packets, every packet's ready flag and, for claimUncapturedVideo,
     // the captured flag.
     QMutex m_lock;

@@ -8,6 +8,18 @@ int64_t steadyNowUs()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+VyxStreamClock *VyxStreamClock::broadcast()
+{
+    static VyxStreamClock clock;
+    return &clock;
+}
+
+void VyxStreamClock::reset()
+{
+    m_known = false;
+    m_frameIntervalUs = 0.0;
+}
+
 void VyxStreamClock::setOffsetUs(int64_t offsetUs)
 {
     m_offsetUs = offsetUs;

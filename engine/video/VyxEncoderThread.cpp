@@ -41,7 +41,9 @@ int VyxEncoderThread::init()
     fini();
     m_encoder = new VyxX264Encoder;
     const int result = m_encoder->init();
-    VyxAVQueue::instance()->timestampBuilder()->setVideoInterval(videoInterval());
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    queue->timestampBuilder()->setVideoInterval(videoInterval());
+    queue->streamClock()->setFrameIntervalUs(double(queue->timestampBuilder()->videoInterval()) * 1000.0);
     return result;
 }
 

@@ -1,12 +1,12 @@
 #include "VyxImageProcessThread.h"
 
+#include "VyxFramePacer.h"
 #include "VyxImage.h"
 #include "VyxLog.h"
 #include "VyxPublishPause.h"
 #include "VyxSourceAbstract.h"
 #include "VyxStreamClock.h"
 
-#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QPainter>
 
@@ -20,6 +20,10 @@ namespace {
 const int64_t kHistoryUs = 400000;
 // A source image stamped longer ago than this is not new: its stamp is ignored.
 const int64_t kMaxSourceAgeUs = 250000;
+// During a broadcast a pass falls this far into each frame interval: after the
+// screen grabs of the interval (half way) have had time to finish, so the frame
+// made for a moment holds the grab made for it.
+const double kComposePhase = 0.85;
 // The text key under which a source image carries the steady time it shows.
 const char *const kCaptureTimeKey = "VyxCapturedUs";
 }
@@ -131,9 +135,9 @@ void VyxImageProcessThread::run()
     std::memset(black.bits(), 0, size_t(black.sizeInBytes()));
     publishFrame(black, steadyNowUs());
 
+    const VyxFramePacer pacer(VyxStreamClock::broadcast(), kComposePhase);
     while (!isStopRequested()) {
-        QElapsedTimer clock;
-        clock.start();
+        const int64_t passStartUs = steadyNowUs();
         {
             QMutexLocker pass(&m_passLock);
             QList<VyxSourceItem> items;
@@ -149,9 +153,7 @@ void VyxImageProcessThread::run()
                 publishFrame(frame, shownWallUs);
             }
         }
-        const qint64 restMs = m_intervalMs.load() - clock.elapsed();
-        if (restMs > 0)
-            msleep(static_cast<unsigned long>(restMs));
+        VyxFramePacer::sleepUntil(pacer.nextPassUs(passStartUs, m_intervalMs.load()));
     }
     VYX_TRACE("VyxImageProcessThread exit normally.");
 }

@@ -1,18 +1,21 @@
 #include "VyxWindowsCaptureSource.h"
 
+#include "VyxFramePacer.h"
 #include "VyxImageProcessThread.h"
 #include "VyxLog.h"
 #include "VyxStreamClock.h"
 #include "X11CursorImage.h"
 #include "X11ScreenGrabber.h"
 
-#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QPainter>
 
 namespace {
 // setCaptureRect keeps widths a multiple of this many pixels.
 const int kWidthAlignment = 4;
+// During a broadcast a grab falls half an interval after each frame moment: it
+// shows what changed since the grab before, on average at the moment itself.
+const double kGrabPhase = 0.5;
 
 // The cursor picture of the last cursor seen, shared by all screen sources. The
 // serial identifies a cursor shape across X connections, so one entry serves all.
@@ -82,10 +85,10 @@ void VyxWindowsCaptureSource::run()
     // The connection belongs to this thread for its whole life.
     X11ScreenGrabber grabber;
     X11CursorImage cursor(grabber.connection());
+    const VyxFramePacer pacer(VyxStreamClock::broadcast(), kGrabPhase);
     int64_t previousGrabUs = 0;
     while (!isStopRequested()) {
-        QElapsedTimer clock;
-        clock.start();
+        const int64_t passStartUs = steadyNowUs();
         const QSize screenSize = grabber.screenSize();
         if (!screenSize.isEmpty()) {
             QRect rect;
@@ -109,9 +112,7 @@ void VyxWindowsCaptureSource::run()
             QMutexLocker locker(&m_imageLock);
             m_latestImage = image;
         }
-        const qint64 restMs = m_captureIntervalMs.load() - clock.elapsed();
-        if (restMs > 0)
-            msleep(static_cast<unsigned long>(restMs));
+        VyxFramePacer::sleepUntil(pacer.nextPassUs(passStartUs, m_captureIntervalMs.load()));
     }
     VYX_TRACE("VyxWindowsCaptureSource exit normally.");
 }
