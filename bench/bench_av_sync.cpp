@@ -49,6 +49,8 @@ int main(int argc, char **argv)
                 std::printf("%-20s %s, started %s publishing: %s\n", source.name, format,
                             before ? "before" : "after ", ok ? qPrintable(AvSyncProbe::describe(figures))
                                                              : qPrintable(QStringLiteral("failed: ") + why));
+                if (ok)
+                    std::printf("%-20s offsets (ms): %s\n", "", qPrintable(AvSyncProbe::listOffsets(figures)));
                 std::fflush(stdout);
                 failures += ok ? 0 : 1;
             }

@@ -161,7 +161,7 @@ void VyxImageProcessThread::run()
 QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t *shownWallUs) const
 {
     const int64_t passStartUs = steadyNowUs();
-    *shownWallUs = passStartUs;
+    int64_t oldestStampUs = 0;
     QImage frame(m_width, m_height, QImage::Format_RGB888);
     std::memset(frame.bits(), 0, size_t(frame.sizeInBytes()));
     QPainter painter(&frame);
@@ -173,13 +173,16 @@ QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t
         if (image.isNull())
             continue;
         // A stale stamp (a paused player, a camera that stopped) shows no moment.
+        // A media player's stamp may lie up to a frame ahead: its pictures are
+        // delayed onto the frame moments.
         const int64_t capturedUs = captureTimeOf(image);
-        if (capturedUs > 0 && capturedUs < *shownWallUs && capturedUs >= passStartUs - kMaxSourceAgeUs)
-            *shownWallUs = capturedUs;
+        if (capturedUs >= passStartUs - kMaxSourceAgeUs && (oldestStampUs == 0 || capturedUs < oldestStampUs))
+            oldestStampUs = capturedUs;
         const QImage scaled = image.scaled(item.rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         painter.drawImage(centredPosition(scaled.size(), item.rect), scaled);
     }
     painter.end();
+    *shownWallUs = oldestStampUs > 0 ? oldestStampUs : passStartUs;
     return frame;
 }
 

@@ -401,16 +401,40 @@ void VyxVLCPlayer::storeFrame(const uint8_t *pixels)
     const int rowBytes = width * kBytesPerPixel;
     for (int y = 0; y < height; ++y)
         std::memcpy(frame.scanLine(y), pixels + qsizetype(y) * rowBytes, size_t(rowBytes));
-    // libvlc displays a picture when it is due: that is the moment it shows.
-    VyxImageProcessThread::stampCaptureTime(frame, steadyNowUs());
+    // libvlc displays a picture when it is due: that is the moment it shows,
+    // delayed with the sound onto the broadcast's frame moments.
+    const int64_t shownUs = steadyNowUs();
+    VyxImageProcessThread::stampCaptureTime(frame, shownUs + alignedDelayUs(shownUs));
     QMutexLocker locker(&m_frameLock);
     m_latestFrame = frame;
+}
+
+int64_t VyxVLCPlayer::alignedDelayUs(int64_t shownUs)
+{
+    const VyxStreamClock *clock = VyxStreamClock::broadcast();
+    const double intervalUs = clock->isKnown() ? clock->frameIntervalUs() : 0.0;
+    const int64_t delayUs = m_aligner.pictureShown(shownUs, clock->wallUsAt(0), intervalUs);
+    const int64_t movedUs = delayUs - m_mediaDelayUs.exchange(delayUs);
+    if (movedUs != 0)
+        moveSound(movedUs);
+    return delayUs;
+}
+
+// The buffered sound becomes due later (or earlier) with the pictures; the next
+// take places it exactly, so a move costs one short silence or cut, once.
+void VyxVLCPlayer::moveSound(int64_t byUs)
+{
+    QMutexLocker locker(&m_audioLock);
+    if (m_dueBaseUs == 0)
+        return;  // taken in arrival order: no due times to move
+    m_dueBaseUs += byUs;
+    m_aligned = false;
 }
 
 void VyxVLCPlayer::onPlayAudio(void *opaque, const void *samples, unsigned count, int64_t pts)
 {
     auto *self = static_cast<VyxVLCPlayer *>(opaque);
-    const int64_t dueUs = self->waitUntilDue(pts);
+    const int64_t dueUs = self->waitUntilDue(pts) + self->m_mediaDelayUs.load();
     self->appendAudioAt(static_cast<const char *>(samples), int(count) * self->m_channels * kBytesPerSample,
                         dueUs);
 }

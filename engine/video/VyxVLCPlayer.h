@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VyxFrameAligner.h"
 #include "VyxFrameBufferPool.h"
 
 #include <QByteArray>
@@ -115,6 +116,9 @@ private:
     void restartDueTime(int64_t dueUs);  // under m_audioLock
     void chooseFrameSize(unsigned offeredWidth, unsigned offeredHeight);
     void storeFrame(const uint8_t *pixels);
+    // A picture shown at shownUs is stamped this much later, and the sound moves with it.
+    int64_t alignedDelayUs(int64_t shownUs);
+    void moveSound(int64_t byUs);  // takes m_audioLock
 
     QString m_mrl;
     int m_mediaType = 0;
@@ -137,6 +141,10 @@ private:
     int m_height;
     QImage m_latestFrame;
     VyxFrameBufferPool m_framePool;  // has its own lock
+    // Used by libvlc's display callback only; the delay it chose is read by the
+    // audio callback through m_mediaDelayUs.
+    VyxFrameAligner m_aligner;
+    std::atomic<int64_t> m_mediaDelayUs{0};
 
     // m_audioLock guards m_audioBuffer and its due time below. Taken after the audio
     // capture's PCM lock.

@@ -154,7 +154,16 @@ AvSyncProbe::Figures AvSyncProbe::figures(QList<double> offsetsMs)
     result.minMs = offsetsMs.first();
     result.maxMs = offsetsMs.last();
     result.spreadMs = result.maxMs - result.minMs;
+    result.sortedMs = offsetsMs;
     return result;
+}
+
+QString AvSyncProbe::listOffsets(const Figures &figures)
+{
+    QStringList offsets;
+    for (double offsetMs : figures.sortedMs)
+        offsets.append(QString::number(offsetMs, 'f', 0));
+    return offsets.join(QLatin1Char(' '));
 }
 
 QString AvSyncProbe::describe(const Figures &figures)

@@ -42,7 +42,11 @@ public:
         double spreadMs = 0.0;  // largest minus smallest offset
         double minMs = 0.0;
         double maxMs = 0.0;
+        QList<double> sortedMs;  // every offset, smallest first
     };
     static Figures figures(QList<double> offsetsMs);
     static QString describe(const Figures &figures);
+    // The offsets in whole milliseconds, smallest first: shows whether they split
+    // into two groups a frame apart (events at the very moment of a grab).
+    static QString listOffsets(const Figures &figures);
 };
