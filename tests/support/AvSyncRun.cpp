@@ -145,6 +145,8 @@ bool AvSyncRun::measure(const Options &options, NginxRtmpServer &nginx, AvSyncPr
         clip = AvSyncProbe::makeFlashBeepClip(dir.path(), clipSeconds, kOutputSize, kFps, why);
         if (clip.isEmpty())
             return false;
+    } else if (!stimulus.openSound(why)) {
+        return false;  // the microphone hears the same server timing all through
     }
     const auto startStimulus = [&]() -> bool {
         if (media) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,6 +27,32 @@ const int kFlashPollUs = 300;
 FlashBeepStimulus::~FlashBeepStimulus()
 {
     stop();
+}
+
+bool FlashBeepStimulus::openSound(QString *why)
+{
+    if (m_sound != nullptr)
+        return true;
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_S16LE;
+    format.rate = kRate;
+    format.channels = kChannels;
+    pa_buffer_attr buffer;
+    buffer.maxlength = uint32_t(-1);
+    buffer.tlength = uint32_t(kTargetLatencyFrames * kChannels * 2);
+    buffer.prebuf = uint32_t(-1);
+    buffer.minreq = uint32_t(kBlockFrames * kChannels * 2);
+    buffer.fragsize = uint32_t(-1);
+    int error = 0;
+    m_sound = pa_simple_new(nullptr, "ostro-sync-stimulus", PA_STREAM_PLAYBACK, nullptr, "beep", &format, nullptr,
+                            &buffer, &error);
+    if (m_sound == nullptr) {
+        *why = QStringLiteral("no sound stream: %1").arg(QString::fromUtf8(pa_strerror(error)));
+        return false;
+    }
+    m_stopping = false;
+    m_writer = std::thread([this] { writeSound(); });
+    return true;
 }
 
 bool FlashBeepStimulus::start(const QRect &windowRect, QString *why)
@@ -46,33 +73,17 @@ bool FlashBeepStimulus::start(const QRect &windowRect, QString *why)
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(m_connection, m_window);
     xcb_flush(m_connection);
-
-    pa_sample_spec format;
-    format.format = PA_SAMPLE_S16LE;
-    format.rate = kRate;
-    format.channels = kChannels;
-    pa_buffer_attr buffer;
-    buffer.maxlength = uint32_t(-1);
-    buffer.tlength = uint32_t(kTargetLatencyFrames * kChannels * 2);
-    buffer.prebuf = uint32_t(-1);
-    buffer.minreq = uint32_t(kBlockFrames * kChannels * 2);
-    buffer.fragsize = uint32_t(-1);
-    int error = 0;
-    m_sound = pa_simple_new(nullptr, "ostro-sync-stimulus", PA_STREAM_PLAYBACK, nullptr, "beep", &format, nullptr,
-                            &buffer, &error);
-    if (m_sound == nullptr) {
-        *why = QStringLiteral("no sound stream: %1").arg(QString::fromUtf8(pa_strerror(error)));
+    if (!openSound(why))
         return false;
-    }
-    m_stopping = false;
-    m_writer = std::thread([this] { writeSound(); });
     m_flasher = std::thread([this] { flashOnTime(); });
+    m_beeping = true;
     return true;
 }
 
 void FlashBeepStimulus::stop()
 {
     m_stopping = true;
+    m_beeping = false;
     if (m_writer.joinable())
         m_writer.join();
     if (m_flasher.joinable())
@@ -95,8 +106,15 @@ void FlashBeepStimulus::writeSound()
     const int64_t periodFrames = int64_t(kRate) * AvSyncProbe::kPeriodMs / 1000;
     const int64_t beepFrames = int64_t(kRate) * AvSyncProbe::kFlashMs / 1000;
     std::vector<int16_t> block(size_t(kBlockFrames * kChannels));
-    int64_t written = 0;
+    int64_t written = 0;  // counted from the first block of the beeps
     while (!m_stopping.load()) {
+        if (!m_beeping.load()) {
+            std::fill(block.begin(), block.end(), int16_t(0));
+            int error = 0;
+            if (pa_simple_write(m_sound, block.data(), block.size() * sizeof(int16_t), &error) < 0)
+                return;
+            continue;
+        }
         int64_t beepStartInBlock = -1;
         for (int n = 0; n < kBlockFrames; ++n) {
             const int64_t inPeriod = (written + n) % periodFrames;

@@ -24,7 +24,13 @@ public:
     FlashBeepStimulus(const FlashBeepStimulus &) = delete;
     FlashBeepStimulus &operator=(const FlashBeepStimulus &) = delete;
 
-    // False with *why set when the window or the sound stream cannot be made.
+    // Opens the sound stream and plays silence into the sink: the audio server
+    // sets the sink's timing by its streams, so a stream that joined in the middle
+    // of a broadcast would change when the microphone hears sound. False with *why
+    // set when the stream cannot be made. Called by start() when not done before.
+    bool openSound(QString *why);
+    // Shows the window and begins the flashes and beeps. False with *why set when
+    // the window or the sound stream cannot be made.
     bool start(const QRect &windowRect, QString *why);
     void stop();
 
@@ -41,6 +47,7 @@ private:
     std::thread m_writer;
     std::thread m_flasher;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_beeping{false};  // silence until start()
     // Steady time (steadyNowUs) of the next beep's start as the sink plays it; 0 none.
     std::atomic<int64_t> m_nextFlashUs{0};
 };
