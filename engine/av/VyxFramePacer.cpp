@@ -13,16 +13,33 @@ VyxFramePacer::VyxFramePacer(const VyxStreamClock *clock, double phase)
 {
 }
 
+double VyxFramePacer::lockedIntervalUs() const
+{
+    if (m_clock == nullptr || !m_clock->isKnown())
+        return 0.0;
+    return std::max(m_clock->frameIntervalUs(), 0.0);
+}
+
 int64_t VyxFramePacer::nextPassUs(int64_t lastStartUs, int ownIntervalMs) const
 {
     const int64_t nowUs = steadyNowUs();
-    const double streamIntervalUs = m_clock != nullptr ? m_clock->frameIntervalUs() : 0.0;
-    if (m_clock == nullptr || !m_clock->isKnown() || streamIntervalUs <= 0.0)
+    const double streamIntervalUs = lockedIntervalUs();
+    if (streamIntervalUs <= 0.0)
         return std::max(nowUs, lastStartUs + int64_t(ownIntervalMs) * 1000);
     // A pass that overran, or a grid that moved, must not give two passes in a row.
     const int64_t notBeforeUs = std::max(nowUs, lastStartUs + int64_t(streamIntervalUs / 2.0));
     const int64_t originUs = m_clock->wallUsAt(0) + int64_t(std::llround(m_phase * streamIntervalUs));
     return nextOnGrid(originUs, streamIntervalUs, notBeforeUs);
+}
+
+int64_t VyxFramePacer::momentOf(int64_t passStartUs) const
+{
+    const double streamIntervalUs = lockedIntervalUs();
+    if (streamIntervalUs <= 0.0)
+        return passStartUs;
+    const int64_t originUs = m_clock->wallUsAt(0);
+    const double followedUs = double(passStartUs - originUs) - m_phase * streamIntervalUs;
+    return originUs + int64_t(std::llround(std::round(followedUs / streamIntervalUs) * streamIntervalUs));
 }
 
 int64_t VyxFramePacer::nextOnGrid(int64_t originUs, double intervalUs, int64_t notBeforeUs)
@@ -35,7 +52,10 @@ int64_t VyxFramePacer::nextOnGrid(int64_t originUs, double intervalUs, int64_t n
 
 void VyxFramePacer::sleepUntil(int64_t untilUs)
 {
-    const int64_t restUs = untilUs - steadyNowUs();
+    // A thread wakes at least this often whatever it was told, so a stop is
+    // always noticed.
+    const int64_t maxRestUs = 1000000;
+    const int64_t restUs = std::min(untilUs - steadyNowUs(), maxRestUs);
     if (restUs > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(restUs));
 }

@@ -23,6 +23,9 @@ public:
     // last one started and the thread's own interval for when no broadcast runs.
     // Never earlier than now; never within half an interval of the last start.
     int64_t nextPassUs(int64_t lastStartUs, int ownIntervalMs) const;
+    // The frame moment a pass that started at passStartUs is made for: during a
+    // broadcast the moment it follows by its phase, otherwise its own start.
+    int64_t momentOf(int64_t passStartUs) const;
 
     // The first time at or after notBeforeUs on the grid originUs + k * intervalUs.
     static int64_t nextOnGrid(int64_t originUs, double intervalUs, int64_t notBeforeUs);
@@ -31,6 +34,9 @@ public:
     static void sleepUntil(int64_t untilUs);
 
 private:
+    // The broadcast's frame interval while the passes are locked to it, else 0.
+    double lockedIntervalUs() const;
+
     const VyxStreamClock *m_clock;
     double m_phase;
 };

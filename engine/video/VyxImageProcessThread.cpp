@@ -149,7 +149,7 @@ void VyxImageProcessThread::run()
             }
             if (!paused) {
                 int64_t shownWallUs = 0;
-                const QImage frame = compose(items, &shownWallUs);
+                const QImage frame = compose(items, pacer.momentOf(passStartUs), &shownWallUs);
                 publishFrame(frame, shownWallUs);
             }
         }
@@ -158,7 +158,8 @@ void VyxImageProcessThread::run()
     VYX_TRACE("VyxImageProcessThread exit normally.");
 }
 
-QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t *shownWallUs) const
+QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t momentUs,
+                                      int64_t *shownWallUs) const
 {
     const int64_t passStartUs = steadyNowUs();
     int64_t oldestStampUs = 0;
@@ -169,11 +170,11 @@ QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t
     for (const VyxSourceItem &item : items) {
         if (item.source == nullptr || item.rect.isEmpty())
             continue;
-        const QImage image = item.source->latestImage();
+        const QImage image = item.source->imageAt(momentUs);
         if (image.isNull())
             continue;
         // A stale stamp (a paused player, a camera that stopped) shows no moment.
-        // A media player's stamp may lie up to a frame ahead: its pictures are
+        // A media player's stamp may lie ahead of the pass: its pictures are
         // delayed onto the frame moments.
         const int64_t capturedUs = captureTimeOf(image);
         if (capturedUs >= passStartUs - kMaxSourceAgeUs && (oldestStampUs == 0 || capturedUs < oldestStampUs))

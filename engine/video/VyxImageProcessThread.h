@@ -72,9 +72,10 @@ private:
         int64_t wallUs;
     };
 
-    // Paints the items into a fresh frame, without the lock; *shownWallUs is the
-    // oldest capture stamp of the images drawn, or the pass's start.
-    QImage compose(const QList<VyxSourceItem> &items, int64_t *shownWallUs) const;
+    // Paints the items' images for the frame moment momentUs into a fresh frame,
+    // without the lock; *shownWallUs is the oldest capture stamp of the images
+    // drawn, or the pass's start.
+    QImage compose(const QList<VyxSourceItem> &items, int64_t momentUs, int64_t *shownWallUs) const;
     void publishFrame(const QImage &frame, int64_t wallUs);  // takes m_lock
 
     int m_width = 640;   // written before the thread starts

@@ -39,6 +39,11 @@ QImage VyxPlayerSource::latestImage()
     return m_player->latestImage();
 }
 
+QImage VyxPlayerSource::imageAt(int64_t momentUs)
+{
+    return m_player->imageAt(momentUs);
+}
+
 void VyxPlayerSource::stopCapture()
 {
     stop();

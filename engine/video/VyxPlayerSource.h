@@ -19,6 +19,7 @@ public:
 
     QString sourceName() const override;
     QImage latestImage() override;
+    QImage imageAt(int64_t momentUs) override;
     // Stops the thread, waits for it and deletes the source later on the GUI
     // thread. The caller must not use the source afterwards.
     void stopCapture() override;

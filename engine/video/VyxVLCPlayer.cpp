@@ -49,6 +49,11 @@ const int64_t kMaxBufferedUs = 500000;
 const qint64 kMaxAudioWaitMs = 3000;
 // Steps of that wait, so that stop() is noticed quickly.
 const int64_t kAudioWaitStepUs = 10000;
+// Frames kept for imageAt: the one due, one that arrived early, one spare.
+const size_t kRecentFrames = 3;
+// A frame stamped this much after a moment still counts as due then: the jitter
+// of libvlc's display times around the frame moments they are delayed onto.
+const int64_t kDueJitterUs = 5000;
 // Side limit of a frame we accept, to keep a bogus size from asking for gigabytes.
 const unsigned kMaxFrameSide = 8192;
 }  // namespace
@@ -208,7 +213,17 @@ void VyxVLCPlayer::pause()
 QImage VyxVLCPlayer::latestImage()
 {
     QMutexLocker locker(&m_frameLock);
-    return m_latestFrame;
+    return m_recentFrames.empty() ? QImage() : m_recentFrames.back();
+}
+
+QImage VyxVLCPlayer::imageAt(int64_t momentUs)
+{
+    QMutexLocker locker(&m_frameLock);
+    for (auto frame = m_recentFrames.rbegin(); frame != m_recentFrames.rend(); ++frame) {
+        if (VyxImageProcessThread::captureTimeOf(*frame) <= momentUs + kDueJitterUs)
+            return *frame;
+    }
+    return m_recentFrames.empty() ? QImage() : m_recentFrames.front();
 }
 
 int VyxVLCPlayer::takeAudio(int bytes, QByteArray &out)
@@ -405,8 +420,13 @@ void VyxVLCPlayer::storeFrame(const uint8_t *pixels)
     // delayed with the sound onto the broadcast's frame moments.
     const int64_t shownUs = steadyNowUs();
     VyxImageProcessThread::stampCaptureTime(frame, shownUs + alignedDelayUs(shownUs));
+    QImage oldest;  // a frame let go is freed after the lock
     QMutexLocker locker(&m_frameLock);
-    m_latestFrame = frame;
+    m_recentFrames.push_back(frame);
+    if (m_recentFrames.size() > kRecentFrames) {
+        oldest = m_recentFrames.front();
+        m_recentFrames.pop_front();
+    }
 }
 
 int64_t VyxVLCPlayer::alignedDelayUs(int64_t shownUs)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 struct libvlc_instance_t;
@@ -67,6 +68,10 @@ public:
     // A copy of the latest frame (RGB888), null before the first frame and
     // always for media without video.
     QImage latestImage();
+    // The last frame due at the steady time momentUs (stamped no later than it,
+    // give or take display jitter), from the few kept; the oldest kept when all
+    // are later; null before the first frame.
+    QImage imageAt(int64_t momentUs);
 
     // Under the audio lock: when at least `bytes` are buffered, moves the first
     // `bytes` into `out` and returns 0; otherwise takes nothing and returns 305.
@@ -134,12 +139,14 @@ private:
     // samples' play time returns at once.
     std::atomic<bool> m_stopping{false};
 
-    // m_frameLock guards m_width, m_height and m_latestFrame. The size is set by
+    // m_frameLock guards m_width, m_height and m_recentFrames. The size is set by
     // libvlc's format callback and read by its display callback.
     QMutex m_frameLock;
     int m_width;
     int m_height;
-    QImage m_latestFrame;
+    // The last frames, oldest first: a frame delayed onto a frame moment arrives
+    // before the composition for that moment runs, sometimes after the next one.
+    std::deque<QImage> m_recentFrames;
     VyxFrameBufferPool m_framePool;  // has its own lock
     // Used by libvlc's display callback only; the delay it chose is read by the
     // audio callback through m_mediaDelayUs.

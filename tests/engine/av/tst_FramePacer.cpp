@@ -5,6 +5,7 @@
 #include "VyxFramePacer.h"
 #include "VyxStreamClock.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 class tst_FramePacer : public QObject
@@ -70,6 +71,31 @@ private slots:
             QVERIFY2(std::fabs(intoInterval - 0.5) < 0.001, qPrintable(QString::number(intoInterval)));
             lastUs = nextUs;
         }
+    }
+
+    // A pass is made for the moment it follows by its phase; outside a broadcast
+    // for its own start.
+    void passesAreMadeForTheMomentTheyFollow()
+    {
+        VyxStreamClock clock;
+        const int64_t offsetUs = 9000000;
+        const VyxFramePacer pacer(&clock, 0.85);
+        QCOMPARE(pacer.momentOf(offsetUs + 5 * 40000 + 34000), int64_t(offsetUs + 5 * 40000 + 34000));
+        clock.setOffsetUs(offsetUs);
+        clock.setFrameIntervalUs(40000.0);
+        QCOMPARE(pacer.momentOf(offsetUs + 5 * 40000 + 34000), int64_t(offsetUs + 5 * 40000));
+        QCOMPARE(pacer.momentOf(offsetUs + 5 * 40000 + 36500), int64_t(offsetUs + 5 * 40000));  // a late pass
+        QCOMPARE(pacer.momentOf(offsetUs + 5 * 40000 + 31000), int64_t(offsetUs + 5 * 40000));  // an early one
+    }
+
+    // Whatever time it is told, a paced thread wakes within a second, so its stop
+    // is noticed.
+    void aPacedThreadAlwaysWakes()
+    {
+        QElapsedTimer slept;
+        slept.start();
+        VyxFramePacer::sleepUntil(steadyNowUs() + 3600LL * 1000000);
+        QVERIFY(slept.elapsed() < 3000);
     }
 
     // Sources and compositions keep running between broadcasts: when a broadcast's

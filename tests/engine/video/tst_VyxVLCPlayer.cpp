@@ -1,8 +1,11 @@
+#include "AvSyncProbe.h"
 #include "CapturedLog.h"
 #include "MediaFixtures.h"
 #include "ToneAnalysis.h"
 #include "VyxContext.h"
+#include "VyxImageProcessThread.h"
 #include "VyxLog.h"
+#include "VyxStreamClock.h"
 #include "VyxVLCPlayer.h"
 
 #include <QElapsedTimer>
@@ -94,6 +97,7 @@ private slots:
     void audioOnlyFileGivesSoundWithoutPicture();
     void soundArrivesInRealTime();
     void stopLeavesPlayersAndSilencesCallbacks();
+    void picturesFallOnTheBroadcastsFrameMoments();
 
 private:
     QTemporaryDir m_dir;
@@ -365,6 +369,53 @@ void TestVyxVLCPlayer::stopLeavesPlayersAndSilencesCallbacks()
     QCOMPARE(player->takeAudio(1, out), 305);
     QCOMPARE(player->latestImage().cacheKey(), last.cacheKey());
     player->stop();
+}
+
+// During a broadcast a clip at the broadcast's frame rate is delayed onto the
+// frame moments: once a few pictures agreed on their phase, every picture is
+// stamped at a moment, and imageAt a moment gives the picture of that moment,
+// not one that arrived early for the next.
+void TestVyxVLCPlayer::picturesFallOnTheBroadcastsFrameMoments()
+{
+    const double intervalUs = 40000.0;  // the clip's 25 frames a second
+    QString why;
+    const QString clip = AvSyncProbe::makeFlashBeepClip(m_dir.path(), 3, QSize(320, 240), 25, &why);
+    QVERIFY2(!clip.isEmpty(), qPrintable(why));
+    VyxStreamClock *clock = VyxStreamClock::broadcast();
+    const int64_t originUs = steadyNowUs() - 1234567;  // any phase against the clip
+    clock->setOffsetUs(originUs);
+    clock->setFrameIntervalUs(intervalUs);
+    const auto offMomentUs = [&](int64_t stampUs) {
+        return std::fabs(std::remainder(double(stampUs - originUs), intervalUs));
+    };
+
+    QSharedPointer<VyxVLCPlayer> player = fileOnPlayer(clip);
+    QCOMPARE(player->start(), 0);
+    QList<int64_t> stamps;  // of each new picture, in order
+    qint64 lastKey = 0;
+    QElapsedTimer watch;
+    watch.start();
+    while (stamps.size() < 40 && watch.elapsed() < 6000) {
+        const QImage latest = player->latestImage();
+        if (!latest.isNull() && latest.cacheKey() != lastKey) {
+            lastKey = latest.cacheKey();
+            stamps.append(VyxImageProcessThread::captureTimeOf(latest));
+        }
+        QTest::qWait(3);
+    }
+    const int64_t newestUs = stamps.isEmpty() ? 0 : stamps.last();
+    const QImage atNewest = player->imageAt(newestUs);
+    const QImage atPrevious = player->imageAt(newestUs - int64_t(intervalUs));
+    player->stop();
+    clock->reset();
+
+    QVERIFY2(stamps.size() >= 30, qPrintable(QStringLiteral("%1 pictures seen").arg(stamps.size())));
+    for (int picture = 15; picture < stamps.size(); ++picture)
+        QVERIFY2(offMomentUs(stamps.at(picture)) <= 3000.0,
+                 qPrintable(QStringLiteral("picture %1 is %2 us off a frame moment")
+                                .arg(picture).arg(offMomentUs(stamps.at(picture)))));
+    QCOMPARE(VyxImageProcessThread::captureTimeOf(atNewest), newestUs);
+    QVERIFY(VyxImageProcessThread::captureTimeOf(atPrevious) < newestUs - int64_t(intervalUs / 2));
 }
 
 QTEST_GUILESS_MAIN(TestVyxVLCPlayer)
