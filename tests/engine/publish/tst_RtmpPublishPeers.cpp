@@ -29,7 +29,7 @@ private slots:
     void cleanup();
     void nginxRecordsWhatWePublish();
     void ffmpegAcceptsTheSameStream();
-    void refusedPublishLeavesNoRecording();
+    void refusedPublishLeavesNoUnplayableRecording();
 };
 
 namespace {
@@ -183,8 +183,11 @@ void TestRtmpPublishPeers::ffmpegAcceptsTheSameStream()
 }
 
 // A server that ends the connection on the publish command: the user is told,
-// and neither a recording without tags nor any other file is left behind.
-void TestRtmpPublishPeers::refusedPublishLeavesNoRecording()
+// and no recording is left that does not play. nginx answers the publish as
+// started before its access check drops it, so our first media packet may
+// already have gone into the socket: then the recording holds it, with the
+// metadata and both stream headers before it, and plays; otherwise there is none.
+void TestRtmpPublishPeers::refusedPublishLeavesNoUnplayableRecording()
 {
     NginxRtmpServer::Options options;
     options.denyPublish = true;
@@ -201,7 +204,20 @@ void TestRtmpPublishPeers::refusedPublishLeavesNoRecording()
     thread.startThread();
     QVERIFY(thread.wait(kPublishTimeoutMs));
     QTRY_COMPARE(window.errors, QStringList({QStringLiteral("translate data error.")}));
-    QCOMPARE(QDir(ourDir.path()).entryList(QDir::Files), QStringList());
+    const QStringList left = QDir(ourDir.path()).entryList(QDir::Files);
+    QVERIFY2(left.size() <= 1, qPrintable(left.join(',')));
+    for (const QString &name : left) {
+        QVERIFY2(name.endsWith(QLatin1String(".flv")), qPrintable(name));
+        const QString path = QDir(ourDir.path()).filePath(name);
+        QList<FlvChecks::Tag> tags;
+        QString why;
+        QVERIFY2(FlvChecks::parse(path, &tags, &why), qPrintable(why));
+        QVERIFY(tags.size() >= 4);
+        QCOMPARE(tags.at(0).type, 18);  // metadata
+        QVERIFY(FlvChecks::isAvcSequenceHeader(tags.at(1).body));
+        QVERIFY(FlvChecks::isAacSequenceHeader(tags.at(2).body));
+        QVERIFY2(FlvChecks::decodesCleanly(path, &why), qPrintable(why));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRtmpPublishPeers)
