@@ -5,7 +5,7 @@ pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)
 pkg_check_modules(LIBRTMP REQUIRED IMPORTED_TARGET librtmp)
 pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
 pkg_check_modules(LIBVLC REQUIRED IMPORTED_TARGET libvlc)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xfixes)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xfixes xcb-shm)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 
 # FAAC ships no pkg-config file.
@@ -14,6 +14,14 @@ find_library(FAAC_LIBRARY faac REQUIRED)
 add_library(ostro_faac INTERFACE)
 target_include_directories(ostro_faac INTERFACE ${FAAC_INCLUDE_DIR})
 target_link_libraries(ostro_faac INTERFACE ${FAAC_LIBRARY})
+
+# libyuv converts composed frames to I420 (and scales) in one pass; Debian's
+# libyuv-dev ships no pkg-config file.
+find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
+find_library(LIBYUV_LIBRARY yuv REQUIRED)
+add_library(ostro_libyuv INTERFACE)
+target_include_directories(ostro_libyuv INTERFACE ${LIBYUV_INCLUDE_DIR})
+target_link_libraries(ostro_libyuv INTERFACE ${LIBYUV_LIBRARY})
 
 # Debian's OpenCV 4.6 core, imgproc and videoio have no pkg-config or CMake files here.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)

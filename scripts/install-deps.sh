@@ -11,6 +11,10 @@ PACKAGES=(
   qttranslations5-l10n libqt5x11extras5-dev libqt5webkit5-dev libqt5svg5-dev
   # X11 screen grabbing and the cursor image
   libxcb1-dev libxcb-xfixes0-dev
+  # shared-memory screen grabs
+  libxcb-shm0-dev
+  # RGB to I420 conversion and scaling of composed frames
+  libyuv-dev
   # media libraries
   libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev
   libvlc-dev libvlc-bin vlc-plugin-base

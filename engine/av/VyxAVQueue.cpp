@@ -80,6 +80,20 @@ VyxAVPacket *VyxAVQueue::findUnencodedVideo()
     return nullptr;
 }
 
+bool VyxAVQueue::discardUnencodedVideo(const VyxAVPacket *placeholder)
+{
+    VyxAVPacket *discarded = nullptr;
+    {
+        QMutexLocker locker(&m_lock);
+        const int index = m_packets.indexOf(const_cast<VyxAVPacket *>(placeholder));
+        if (index < 0 || m_packets.at(index)->type != VyxAVPacket::kTypeVideo || m_packets.at(index)->ready)
+            return false;
+        discarded = m_packets.takeAt(index);
+    }
+    delete discarded;
+    return true;
+}
+
 VyxAVPacket *VyxAVQueue::findUncapturedVideo()
 {
     QMutexLocker locker(&m_lock);

@@ -42,6 +42,11 @@ public:
     // and how long it has waited since it was queued; false otherwise.
     bool headWaitingVideo(int64_t *dtsMs, int64_t *waitedMs);
     void markReady(VyxAVPacket *packet);
+    // Removes and deletes a video placeholder that has no picture yet, found by its
+    // pointer (which is compared, never followed, until it is found in the list):
+    // the encoder skipped its frame to catch up. False when it is not (or no
+    // longer) such a placeholder in the queue.
+    bool discardUnencodedVideo(const VyxAVPacket *placeholder);
     void clear();
     int size();
 

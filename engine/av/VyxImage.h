@@ -13,6 +13,7 @@ public:
     static const int kFormatNone = -1;
     static const int kFormatRgb24Padded = 2;  // packed RGB, rows padded to 4 bytes
     static const int kFormatArgb32 = 5;
+    static const int kFormatI420 = 6;         // Y, U, V planes, tightly packed
 
     VyxImage();
     VyxImage(const VyxImage &other);            // shares; opaque stays null

@@ -1,7 +1,9 @@
 #include "X11ScreenGrabber.h"
 
 #include "VyxLog.h"
+#include "X11ShmSegment.h"
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -16,6 +18,10 @@ const uint32_t kRedMask = 0x00FF0000u;
 const uint32_t kGreenMask = 0x0000FF00u;
 const uint32_t kBlueMask = 0x000000FFu;
 const uint32_t kAllPlanes = 0xFFFFFFFFu;
+// Segments kept for grabs: one the latest image holds, one a composition may
+// still be drawing from, one to grab into. More are only made while images are
+// held longer; beyond this the grab goes through the connection.
+const size_t kMaxSegments = 4;
 
 void freeReply(void *reply)
 {
@@ -66,12 +72,64 @@ X11ScreenGrabber::X11ScreenGrabber()
     m_connection = connection;
     m_root = it.data->root;
     m_layoutSupported = checkPixelLayout();
+    m_shmReady = initSharedMemory();
 }
 
 X11ScreenGrabber::~X11ScreenGrabber()
 {
+    dropSegments();
     if (m_connection != nullptr)
         xcb_disconnect(m_connection);
+}
+
+bool X11ScreenGrabber::initSharedMemory()
+{
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_connection, &xcb_shm_id);
+    if (extension == nullptr || !extension->present)
+        return false;
+    xcb_shm_query_version_reply_t *version =
+        xcb_shm_query_version_reply(m_connection, xcb_shm_query_version(m_connection), nullptr);
+    const bool present = version != nullptr;
+    std::free(version);
+    return present;
+}
+
+void X11ScreenGrabber::setSharedMemoryEnabled(bool enabled)
+{
+    dropSegments();
+    m_shmReady = enabled && m_connection != nullptr && initSharedMemory();
+}
+
+void X11ScreenGrabber::dropSegments()
+{
+    for (X11ShmSegment *segment : m_segments)
+        segment->detach(m_connection);
+    m_segments.clear();
+}
+
+X11ShmSegment *X11ScreenGrabber::freeSegment(int bytes)
+{
+    for (size_t i = 0; i < m_segments.size(); ++i) {
+        X11ShmSegment *segment = m_segments[i];
+        if (segment->isLent())
+            continue;
+        if (segment->bytes() >= bytes)
+            return segment;
+        // Too small for the rectangle now grabbed: make room for a larger one.
+        segment->detach(m_connection);
+        m_segments.erase(m_segments.begin() + std::ptrdiff_t(i));
+        break;
+    }
+    if (m_segments.size() >= kMaxSegments)
+        return nullptr;
+    X11ShmSegment *segment = X11ShmSegment::create(m_connection, bytes);
+    if (segment == nullptr) {
+        VYX_WARN("the X server refused a shared-memory segment; screen grabs go through the connection");
+        m_shmReady = false;
+        return nullptr;
+    }
+    m_segments.push_back(segment);
+    return segment;
 }
 
 bool X11ScreenGrabber::checkPixelLayout()
@@ -147,6 +205,42 @@ QImage X11ScreenGrabber::grab(const QRect &rect)
 }
 
 QImage X11ScreenGrabber::grabOnScreen(const QRect &area)
+{
+    if (m_shmReady) {
+        const QImage image = grabThroughSharedMemory(area);
+        if (!image.isNull() || m_shmReady)
+            return image;
+    }
+    return grabThroughConnection(area);
+}
+
+QImage X11ScreenGrabber::grabThroughSharedMemory(const QRect &area)
+{
+    // 32-bit pixels have no row padding: each row is width * 4 bytes.
+    const int bytesPerLine = area.width() * 4;
+    X11ShmSegment *segment = freeSegment(bytesPerLine * area.height());
+    if (segment == nullptr)
+        return m_shmReady ? grabThroughConnection(area) : QImage();
+    xcb_shm_get_image_cookie_t cookie = xcb_shm_get_image(
+        m_connection, m_root, int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
+        uint16_t(area.height()), kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->serverId(), 0);
+    xcb_generic_error_t *error = nullptr;
+    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_connection, cookie, &error);
+    if (reply == nullptr) {
+        VYX_WARN("shared-memory screen grab of %dx%d at (%d, %d) refused (X error %d)", area.width(),
+                 area.height(), area.x(), area.y(), error != nullptr ? int(error->error_code) : -1);
+        std::free(error);
+        return QImage();
+    }
+    std::free(reply);
+    // The image borrows the segment until it is let go; the segment is not grabbed
+    // into again before that.
+    segment->lend();
+    return QImage(segment->data(), area.width(), area.height(), bytesPerLine, QImage::Format_RGB32,
+                  &X11ShmSegment::giveBack, segment);
+}
+
+QImage X11ScreenGrabber::grabThroughConnection(const QRect &area)
 {
     xcb_get_image_cookie_t cookie = xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
                                                   int16_t(area.x()), int16_t(area.y()),

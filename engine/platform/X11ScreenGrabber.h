@@ -5,14 +5,20 @@
 #include <QSize>
 
 #include <cstdint>
+#include <vector>
 
 struct xcb_connection_t;
+class X11ShmSegment;
 
 // Grabs rectangles of the X11 screen (the root window) through xcb. Each grabbing
 // thread makes its own grabber, so an xcb connection is never shared between
 // threads. xcb reports a bad rectangle as an error reply instead of ending the
 // process as Xlib's default error handler would; the rectangle is clamped to the
 // screen before asking all the same, so the server always gets a valid request.
+// Where the X server offers shared memory (MIT-SHM) the server writes each grab
+// straight into a segment the image then uses without a copy; segments are reused
+// once the images made over them are let go. Without it (a remote server), grabs
+// travel through the connection as before.
 class X11ScreenGrabber
 {
 public:
@@ -38,11 +44,24 @@ public:
     // whole desktop) and for a window the server does not know.
     QPoint windowOrigin(uint32_t windowId);
 
+    // Whether grabs go through shared memory; they do when the server offers it,
+    // unless it is switched off (for comparison, or a server that misbehaves).
+    bool usesSharedMemory() const { return m_shmReady; }
+    void setSharedMemoryEnabled(bool enabled);
+
 private:
     bool checkPixelLayout();
+    bool initSharedMemory();
     QImage grabOnScreen(const QRect &area);
+    QImage grabThroughConnection(const QRect &area);
+    QImage grabThroughSharedMemory(const QRect &area);
+    // A segment no image holds, of at least bytes; null when none can be had.
+    X11ShmSegment *freeSegment(int bytes);
+    void dropSegments();
 
     xcb_connection_t *m_connection = nullptr;
     uint32_t m_root = 0;
     bool m_layoutSupported = false;  // 32-bit pixels, blue in the low byte
+    bool m_shmReady = false;
+    std::vector<X11ShmSegment *> m_segments;  // attached to the server; each held once here
 };

@@ -11,7 +11,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <cstring>
 
 VyxCameraSource::VyxCameraSource(QObject *parent)
     : VyxThread(parent)
@@ -28,7 +27,7 @@ VyxCameraSource::~VyxCameraSource()
 QImage VyxCameraSource::latestImage()
 {
     QMutexLocker locker(&m_imageLock);
-    return m_latestImage.rgbSwapped();
+    return m_latestImage;
 }
 
 void VyxCameraSource::stopCapture()
@@ -58,24 +57,28 @@ QImage VyxCameraSource::imageFromFrame(const cv::Mat &frame)
 {
     if (frame.empty() || frame.depth() != CV_8U || frame.dims != 2)
         return QImage();
-    cv::Mat bgr;
+    if (frame.channels() != 1 && frame.channels() != 3 && frame.channels() != 4)
+        return QImage();
+    QImage image(frame.cols, frame.rows, QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    // RGB32 is B, G, R, 255 in memory on little-endian machines: OpenCV's BGRA.
+    cv::Mat target(frame.rows, frame.cols, CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
     try {
-        switch (frame.channels()) {
-        case 3: bgr = frame; break;
-        case 1: cv::cvtColor(frame, bgr, cv::COLOR_GRAY2BGR); break;
-        case 4: cv::cvtColor(frame, bgr, cv::COLOR_BGRA2BGR); break;
-        default: return QImage();
+        if (frame.channels() == 3) {
+            cv::cvtColor(frame, target, cv::COLOR_BGR2BGRA);
+        } else if (frame.channels() == 1) {
+            cv::cvtColor(frame, target, cv::COLOR_GRAY2BGRA);
+        } else {
+            // A camera's alpha means nothing, and RGB32 needs it opaque.
+            cv::Mat bgr;
+            cv::cvtColor(frame, bgr, cv::COLOR_BGRA2BGR);
+            cv::cvtColor(bgr, target, cv::COLOR_BGR2BGRA);
         }
     } catch (const cv::Exception &e) {
         VYX_WARN("camera frame conversion failed: %s", e.what());
         return QImage();
     }
-    QImage image(bgr.cols, bgr.rows, QImage::Format_RGB888);
-    if (image.isNull())
-        return QImage();
-    const size_t rowBytes = size_t(bgr.cols) * 3;
-    for (int y = 0; y < bgr.rows; ++y)
-        std::memcpy(image.scanLine(y), bgr.ptr(y), rowBytes);
     return image;
 }
 

@@ -12,8 +12,9 @@
 class VyxCameraFrameReader;
 namespace cv { class Mat; }
 
-// A camera, read on its own thread every capture period. The latest image holds
-// the camera's BGR rows in an RGB888 image; latestImage() hands out RGB.
+// A camera, read on its own thread every capture period. Each frame is converted
+// once, on that thread, to the 32-bit image compositions draw without further
+// conversion; latestImage() hands it out shared.
 class VyxCameraSource : public VyxThread, public VyxSourceAbstract
 {
     Q_OBJECT
@@ -35,9 +36,8 @@ public:
     // without one, the thread reads the camera through OpenCV.
     void setFrameReader(VyxCameraFrameReader *reader);
 
-    // The frame as an RGB888 image holding BGR bytes, copied row by row (QImage rows
-    // are padded to 4 bytes, a Mat's need not be); grey and BGRA frames are turned
-    // into BGR first. A null image for a frame it cannot take.
+    // The frame (BGR, grey or BGRA) as an RGB32 image, converted in one pass row by
+    // row with the frame's own row stride. A null image for a frame it cannot take.
     static QImage imageFromFrame(const cv::Mat &frame);
 
 protected:

@@ -1,6 +1,7 @@
 #include "VyxImageCaptureThread.h"
 
 #include "VyxAVQueue.h"
+#include "VyxFrameConverter.h"
 #include "VyxImage.h"
 #include "VyxImageProcessThread.h"
 #include "VyxLog.h"
@@ -9,7 +10,6 @@
 #include "VyxStreamClock.h"
 
 #include <QMutexLocker>
-#include <cstring>
 
 namespace {
 // Poll step while nothing waits; keeps a placeholder's wait for its frame below
@@ -111,12 +111,14 @@ VyxImage *VyxImageCaptureThread::frameFor(const QImage &composed, bool reuseOnly
         return new VyxImage(*m_lastFrame);  // shares the pixels
     if (composed.isNull())
         return nullptr;
+    // Converted once per composed frame, straight to the encoder's I420 (x264
+    // refuses odd sides, so an odd frame loses its last column or row).
     VyxImage *copy = new VyxImage;
-    copy->allocate(int(composed.sizeInBytes()));
-    std::memcpy(copy->data, composed.constBits(), size_t(copy->dataSize));
-    copy->width = composed.width();
-    copy->height = composed.height();
-    copy->format = VyxImage::kFormatRgb24Padded;
+    const QSize evenSize(composed.width() & ~1, composed.height() & ~1);
+    if (!VyxFrameConverter::toI420(composed, evenSize, copy)) {
+        delete copy;
+        return nullptr;
+    }
     delete m_lastFrame;
     m_lastFrame = new VyxImage(*copy);
     m_lastComposedKey = composed.cacheKey();

@@ -12,8 +12,9 @@ class VyxImage;
 // While publishing, attaches to each video placeholder the audio clock queues the
 // shown scene's composed frame of the placeholder's moment (the frame made nearest
 // to the steady time the placeholder's stream time maps to), and keeps the frames
-// for the encoder thread, which takes them in batches. Consecutive placeholders
-// that get the same composed frame share its pixels.
+// for the encoder thread, which takes them in batches. Each composed frame is
+// converted to I420 once, here; consecutive placeholders that get the same
+// composed frame share those planes.
 class VyxImageCaptureThread : public VyxThread
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "VyxImageProcessThread.h"
 
+#include "VyxFrameConverter.h"
 #include "VyxFramePacer.h"
 #include "VyxImage.h"
 #include "VyxLog.h"
@@ -10,14 +11,22 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
-// How long composed frames are kept. A placeholder reaches the image-capture thread
-// after its moment by the device's buffer, the audio thread's poll and the audio
-// encoder's held-back frames (together some 50 to 150 ms); this covers that with
-// room to spare, and bounds the memory to a few frames.
+// How long composed frames are kept while the scene is shown and a broadcast runs.
+// A placeholder reaches the image-capture thread after its moment by the device's
+// buffer, the audio thread's poll and the audio encoder's held-back frames
+// (together some 50 to 150 ms); this covers that with room to spare, and bounds
+// the memory to a few frames. Otherwise only the latest frame is kept: nobody
+// looks back.
 const int64_t kHistoryUs = 400000;
+// Frame buffers kept for reuse beyond those the history holds: the one being
+// handed to the image-capture thread, the thumbnail's, one spare.
+const size_t kSpareFrameBuffers = 3;
+const QRgb kBlack = 0xff000000u;
 // A source image stamped longer ago than this is not new: its stamp is ignored.
 const int64_t kMaxSourceAgeUs = 250000;
 // During a broadcast a pass falls this far into each frame interval: after the
@@ -51,6 +60,11 @@ void VyxImageProcessThread::setInterval(int milliseconds)
     m_intervalMs = milliseconds;
 }
 
+void VyxImageProcessThread::setShown(bool shown)
+{
+    m_shown = shown;
+}
+
 void VyxImageProcessThread::updateSources(const QList<VyxSourceItem> &items)
 {
     QMutexLocker locker(&m_lock);
@@ -68,13 +82,15 @@ QList<VyxSourceItem> VyxImageProcessThread::sourceItems()
     return m_items;
 }
 
+QImage VyxImageProcessThread::latestFrame()
+{
+    QMutexLocker locker(&m_lock);
+    return m_outputFrame;  // shared: published frames are never written again
+}
+
 VyxImage *VyxImageProcessThread::frameImage()
 {
-    QImage frame;
-    {
-        QMutexLocker locker(&m_lock);
-        frame = m_outputFrame;  // shared: published frames are never written again
-    }
+    const QImage frame = latestFrame().convertToFormat(QImage::Format_RGB888);
     if (frame.isNull())
         return nullptr;
     VyxImage *image = new VyxImage;
@@ -129,10 +145,10 @@ QPoint VyxImageProcessThread::centredPosition(const QSize &scaledSize, const QRe
 void VyxImageProcessThread::run()
 {
     // Black until the first pass.
-    QImage black(m_width, m_height, QImage::Format_RGB888);
+    QImage black(m_width, m_height, QImage::Format_RGB32);
     if (black.isNull())
         return;  // no valid frame at this resolution: frameImage stays null
-    std::memset(black.bits(), 0, size_t(black.sizeInBytes()));
+    black.fill(kBlack);
     publishFrame(black, steadyNowUs());
 
     const VyxFramePacer pacer(VyxStreamClock::broadcast(), kComposePhase);
@@ -153,34 +169,71 @@ void VyxImageProcessThread::run()
                 publishFrame(frame, shownWallUs);
             }
         }
-        VyxFramePacer::sleepUntil(pacer.nextPassUs(passStartUs, m_intervalMs.load()));
+        VyxFramePacer::sleepUntil(nextPassUs(pacer, passStartUs));
     }
     VYX_TRACE("VyxImageProcessThread exit normally.");
 }
 
-QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t momentUs,
-                                      int64_t *shownWallUs) const
+int64_t VyxImageProcessThread::nextPassUs(const VyxFramePacer &pacer, int64_t passStartUs) const
 {
+    if (!m_shown.load())
+        return std::max(steadyNowUs(), passStartUs + int64_t(kUnshownIntervalMs) * 1000);
+    return pacer.nextPassUs(passStartUs, m_intervalMs.load());
+}
+
+QImage VyxImageProcessThread::takeFrameBuffer()
+{
+    for (size_t i = 0; i < m_framePool.size(); ++i) {
+        if (!m_framePool[i].isDetached())
+            continue;
+        QImage frame = std::move(m_framePool[i]);
+        m_framePool.erase(m_framePool.begin() + std::ptrdiff_t(i));
+        return frame;
+    }
+    return QImage(m_width, m_height, QImage::Format_RGB32);
+}
+
+QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t momentUs,
+                                      int64_t *shownWallUs)
+{
+    struct Layer
+    {
+        QImage image;
+        QRect target;
+    };
     const int64_t passStartUs = steadyNowUs();
+    const QRect frameRect(0, 0, m_width, m_height);
     int64_t oldestStampUs = 0;
-    QImage frame(m_width, m_height, QImage::Format_RGB888);
-    std::memset(frame.bits(), 0, size_t(frame.sizeInBytes()));
-    QPainter painter(&frame);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    std::vector<Layer> layers;
+    layers.reserve(size_t(items.size()));
+    size_t firstShown = 0;  // an opaque layer covering the frame hides those below
     for (const VyxSourceItem &item : items) {
         if (item.source == nullptr || item.rect.isEmpty())
             continue;
         const QImage image = item.source->imageAt(momentUs);
         if (image.isNull())
             continue;
+        const QSize size = fittedSize(image.size(), item.rect);
+        if (size.isEmpty())
+            continue;
+        layers.push_back(Layer{image, QRect(centredPosition(size, item.rect), size)});
+        if (!image.hasAlphaChannel() && layers.back().target.contains(frameRect))
+            firstShown = layers.size() - 1;
+    }
+    QImage frame = takeFrameBuffer();
+    if (layers.empty() || !layers[firstShown].target.contains(frameRect) || layers[firstShown].image.hasAlphaChannel())
+        frame.fill(kBlack);
+    QPainter painter(&frame);
+    for (size_t i = firstShown; i < layers.size(); ++i) {
         // A stale stamp (a paused player, a camera that stopped) shows no moment.
         // A media player's stamp may lie ahead of the pass: its pictures are
         // delayed onto the frame moments.
-        const int64_t capturedUs = captureTimeOf(image);
+        const int64_t capturedUs = captureTimeOf(layers[i].image);
         if (capturedUs >= passStartUs - kMaxSourceAgeUs && (oldestStampUs == 0 || capturedUs < oldestStampUs))
             oldestStampUs = capturedUs;
-        const QImage scaled = image.scaled(item.rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage(centredPosition(scaled.size(), item.rect), scaled);
+        // Scaled only when the picture differs from its place's size; 32-bit
+        // pictures are then copied onto the 32-bit frame without conversion.
+        painter.drawImage(layers[i].target.topLeft(), VyxFrameConverter::scaled(layers[i].image, layers[i].target.size()));
     }
     painter.end();
     *shownWallUs = oldestStampUs > 0 ? oldestStampUs : passStartUs;
@@ -196,8 +249,16 @@ void VyxImageProcessThread::publishFrame(const QImage &frame, int64_t wallUs)
     if (!m_history.empty() && wallUs < m_history.back().wallUs)
         wallUs = m_history.back().wallUs;
     m_history.push_back(TimedFrame{frame, wallUs});
-    while (m_history.size() > 1 && m_history.front().wallUs < wallUs - kHistoryUs) {
+    const bool looksBack = m_shown.load() && VyxStreamClock::broadcast()->isKnown();
+    while (m_history.size() > 1 && (!looksBack || m_history.front().wallUs < wallUs - kHistoryUs)) {
         oldest = m_history.front().image;
         m_history.pop_front();
     }
+    const size_t poolLimit = m_history.size() + kSpareFrameBuffers;
+    locker.unlock();
+    // Remembered for reuse once nobody else holds it; the oldest remembered goes
+    // when the history alone would need more.
+    m_framePool.push_back(frame);
+    while (m_framePool.size() > poolLimit)
+        m_framePool.erase(m_framePool.begin());
 }

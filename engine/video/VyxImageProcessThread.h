@@ -12,15 +12,19 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 class QPainter;
+class VyxFramePacer;
 class VyxImage;
 
 // A scene's composition thread: every interval it paints the scene's sources into
-// one RGB888 output frame at the output resolution (later items over earlier
-// ones). While publishPaused is set the frame is left as it is. The frames of the
-// last moments are kept with the steady time they show, so that the image-capture
-// thread can attach to each placeholder the picture of the placeholder's moment.
+// one 32-bit (RGB32) output frame at the output resolution (later items over
+// earlier ones). While publishPaused is set the frame is left as it is. While the
+// scene is shown and a broadcast runs, the frames of the last moments are kept
+// with the steady time they show, so that the image-capture thread can attach to
+// each placeholder the picture of the placeholder's moment; a scene that is not
+// shown only feeds its thumbnail and composes at the thumbnail's rate.
 class VyxImageProcessThread : public VyxThread
 {
     Q_OBJECT
@@ -32,6 +36,11 @@ public:
     // Output size; takes effect when the thread starts (the frame is made then).
     void setResolution(int width, int height);
     void setInterval(int milliseconds);
+    // Whether the scene is the one shown (and published). Shown until told otherwise.
+    void setShown(bool shown);
+    bool isShown() const { return m_shown.load(); }
+    // How often a scene that is not shown composes: as often as its thumbnail shows it.
+    static const int kUnshownIntervalMs = 100;
 
     // Replaces the item list (rectangles in output-frame pixels). GUI thread.
     void updateSources(const QList<VyxSourceItem> &items);
@@ -46,6 +55,8 @@ public:
     // 2, time 0), owned by the caller; null while there is no frame yet, including
     // when the resolution gives no valid frame.
     VyxImage *frameImage();
+    // The output frame itself (RGB32), shared; null before the first pass.
+    QImage latestFrame();
 
     // The kept frame whose time is nearest to wallUs (steady clock, microseconds),
     // shared, with its time; false while there is none. A frame made after wallUs
@@ -75,12 +86,20 @@ private:
     // Paints the items' images for the frame moment momentUs into a fresh frame,
     // without the lock; *shownWallUs is the oldest capture stamp of the images
     // drawn, or the pass's start.
-    QImage compose(const QList<VyxSourceItem> &items, int64_t momentUs, int64_t *shownWallUs) const;
+    QImage compose(const QList<VyxSourceItem> &items, int64_t momentUs, int64_t *shownWallUs);
     void publishFrame(const QImage &frame, int64_t wallUs);  // takes m_lock
+    // A frame buffer nobody else holds any more, or a new one; not cleared.
+    QImage takeFrameBuffer();
+    int64_t nextPassUs(const VyxFramePacer &pacer, int64_t passStartUs) const;
 
     int m_width = 640;   // written before the thread starts
     int m_height = 480;
     std::atomic<int> m_intervalMs{50};
+    std::atomic<bool> m_shown{true};
+    // The frames this thread made, while others may still hold them (history,
+    // image-capture thread, thumbnails); one that only this list holds is painted
+    // again instead of allocating a new one. The composition thread's own.
+    std::vector<QImage> m_framePool;
 
     // m_passLock is held by the thread for a whole pass over its copy of the list,
     // so waitForPass can tell when no pass uses an older list any more. Taken

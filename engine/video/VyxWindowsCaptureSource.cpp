@@ -129,7 +129,7 @@ void VyxWindowsCaptureSource::drawCursor(QImage &image, const QRect &captureRect
     if (picture.isNull())
         return;
     QPainter painter(&image);
-    painter.drawImage(position - captureRect.topLeft(), picture);
+    painter.drawImage(position - cursor.hotSpot() - captureRect.topLeft(), picture);
 }
 
 QImage VyxWindowsCaptureSource::cursorPixmap(const X11CursorImage &cursor)

@@ -43,9 +43,9 @@ public:
     void setImageProcess(VyxImageProcess *imageProcess) { m_imageProcess = imageProcess; }
     VyxImageProcess *imageProcess() const { return m_imageProcess; }
 
-    // Paints the cursor picture with its top-left corner at the cursor position
-    // minus the rectangle's top-left (the hot spot is not subtracted); parts
-    // outside the image are clipped. Nothing is drawn when the cursor lies off the
+    // Paints the cursor picture with its hot spot on the cursor position (minus the
+    // rectangle's top-left), so a click appears where it was made; parts outside
+    // the image are clipped. Nothing is drawn when the cursor lies off the
     // screen (0, 0, screen size) or its picture is unavailable.
     static void drawCursor(QImage &image, const QRect &captureRect, const QSize &screenSize,
                            X11CursorImage &cursor);

@@ -117,7 +117,10 @@ bool VyxX264Encoder::fillParameters()
     m_params->i_timebase_den = uint32_t(fps);
     m_params->i_keyint_max = fps * keyFrameSeconds;
     m_params->i_fps_num = uint32_t(fps);
-    m_params->i_fps_den = 2;
+    // The real frame rate: x264's rate control and VBV budget bits per frame from
+    // it, and a denominator of 2 made it plan for half the rate, so single frames
+    // came out far above the bitrate a slow uplink can carry.
+    m_params->i_fps_den = 1;
     m_params->b_repeat_headers = 0;
     m_params->i_width = size.width();
     m_params->i_height = size.height();

@@ -257,8 +257,9 @@ void TestWindowsCaptureSource::cursorDrawnAtPointerPosition()
         const QImage plain = grabber.grab(rect);
         QImage withCursor = plain.copy();
         VyxWindowsCaptureSource::drawCursor(withCursor, rect, grabber.screenSize(), cursor);
-        // The picture's top-left corner lands at the pointer minus the rectangle's corner.
-        QCOMPARE(differingBox(plain, withCursor), picture.translated(pointer - rect.topLeft()));
+        // The picture's hot spot lands on the pointer, so a click shows where it was made.
+        QCOMPARE(differingBox(plain, withCursor),
+                 picture.translated(pointer - cursor.hotSpot() - rect.topLeft()));
     }
 
     // The same through the running source.
@@ -272,7 +273,8 @@ void TestWindowsCaptureSource::cursorDrawnAtPointerPosition()
     source.stop();
     source.wait();
     QVERIFY(cursor.fetch());
-    QCOMPARE(differingBox(plain, image), opaqueBox(cursor.toImage()).translated(QPoint(400, 300)));
+    QCOMPARE(differingBox(plain, image),
+             opaqueBox(cursor.toImage()).translated(QPoint(400, 300) - cursor.hotSpot()));
     warpPointer(m_connection, 1, 1);
 }
 

@@ -112,7 +112,7 @@ void TestX264Encoder::parametersFollowSettings()
     QCOMPARE(p->i_timebase_num, 1u);
     QCOMPARE(p->i_timebase_den, 25u);
     QCOMPARE(p->i_fps_num, 25u);
-    QCOMPARE(p->i_fps_den, 2u);
+    QCOMPARE(p->i_fps_den, 1u);  // rate control plans for the real frame rate
     QCOMPARE(p->rc.i_rc_method, X264_RC_ABR);
     QCOMPARE(p->rc.i_bitrate, 2000);
     QCOMPARE(p->rc.i_vbv_max_bitrate, 7200);
