@@ -31,6 +31,19 @@ const QSize kOutput(1280, 720);
 const int kWarmUpMs = 1000;
 const int kMeasureMs = 5000;
 
+// The process's resident memory (VmRSS) in kilobytes.
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 double cpuSeconds()
 {
     timespec ts;
@@ -52,7 +65,13 @@ QString writePicture()
     return path;
 }
 
-double measure(int fps, bool withPictures)
+struct IdleCost
+{
+    double cpuPerSecond = 0.0;
+    long residentKb = 0;
+};
+
+IdleCost measure(int fps, bool withPictures)
 {
     MOption::instance()->setOption(kOutput, "res", "encoder");
     MOption::instance()->setOption(fps, "fps", "encoder");
@@ -71,10 +90,12 @@ double measure(int fps, bool withPictures)
     QElapsedTimer wall;
     wall.start();
     QTest::qWait(kMeasureMs);
-    const double cpuPerSecond = (cpuSeconds() - cpuBefore) / (double(wall.elapsed()) / 1000.0);
+    IdleCost cost;
+    cost.cpuPerSecond = (cpuSeconds() - cpuBefore) / (double(wall.elapsed()) / 1000.0);
+    cost.residentKb = residentKilobytes();  // while the window lives
     if (!picture.isEmpty())
         QFile::remove(picture);
-    return cpuPerSecond;
+    return cost;
 }
 }  // namespace
 
@@ -88,9 +109,10 @@ int main(int argc, char **argv)
                 qPrintable(QGuiApplication::platformName()));
     for (int fps : {15, 25}) {
         for (bool pictures : {false, true}) {
-            const double cost = measure(fps, pictures);
-            std::printf("  %2d fps, %-26s %.3f CPU s per s\n", fps,
-                        pictures ? "a picture in every scene:" : "empty scenes:", cost);
+            const IdleCost cost = measure(fps, pictures);
+            std::printf("  %2d fps, %-26s %.3f CPU s per s (%.1f %% of one core), RSS %ld MB\n", fps,
+                        pictures ? "a picture in every scene:" : "empty scenes:", cost.cpuPerSecond,
+                        cost.cpuPerSecond * 100.0, cost.residentKb / 1024);
             std::fflush(stdout);
         }
     }

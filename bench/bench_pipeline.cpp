@@ -1,8 +1,10 @@
-// The whole publishing pipeline at 1280x720, 30 frames a second, 1500 kbit/s, for
-// 60 s of stream, against ffmpeg encoding the same raw frames with the same x264
-// settings (veryfast, zerolatency, main, same bitrate and VBV, same key-frame
-// interval) to the same local nginx. Prints CPU seconds per stream second for both
-// and their ratio. Needs the headless session (audio server) and nginx.
+// The whole publishing pipeline at 1280x720 and 1920x1080, 30 frames a second,
+// 1500 kbit/s, for 60 s of stream, against ffmpeg encoding the same raw RGB frames
+// with the same x264 settings (veryfast, zerolatency, main, same bitrate and VBV,
+// same key-frame interval) to the same local nginx, and against the floor: x264
+// alone (through ffmpeg) fed the same frames already in I420. Prints CPU seconds
+// per stream second for each and the ratios. Needs the headless session (audio
+// server) and nginx.
 //
 // Our side is everything a live start runs: a composition thread drawing a
 // synthetic scene, image capture, RGB to I420, x264, the audio capture (microphone
@@ -13,6 +15,8 @@
 #include "MOption.h"
 #include "NginxRtmpServer.h"
 #include "TestEnvironment.h"
+#include "VyxFrameConverter.h"
+#include "VyxImage.h"
 #include "VyxImageProcessThread.h"
 #include "VyxShownScene.h"
 #include "VyxSourceAbstract.h"
@@ -36,15 +40,16 @@
 extern char **environ;
 
 namespace {
-const int kWidth = 1280;
-const int kHeight = 720;
+const QSize kSizes[] = {QSize(1280, 720), QSize(1920, 1080)};
+int g_width = 1280;  // the size being measured
+int g_height = 720;
 const int kFps = 30;
 const int kBitrateKbps = 1500;
 const int kKeyFrameSeconds = 2;
 const int kStreamSeconds = 60;
-// Two seconds of distinct frames, looped: enough motion for a realistic encode
-// while the raw file for ffmpeg stays small (166 MB).
-const int kLoopFrames = 2 * kFps;
+// One second of distinct frames, looped: enough motion for a realistic encode
+// while the raw files for ffmpeg stay small (187 MB of RGB at 1080p).
+const int kLoopFrames = kFps;
 
 double seconds(const timeval &t)
 {
@@ -60,23 +65,23 @@ double processCpuSeconds()
 
 // A scene that changes everywhere a little and somewhere a lot: a fixed textured
 // background (like a slide), a band that scrolls and a noisy block that moves.
-QImage syntheticFrame(int index)
+QImage syntheticRgbFrame(int index)
 {
-    QImage image(kWidth, kHeight, QImage::Format_RGB888);
+    QImage image(g_width, g_height, QImage::Format_RGB888);
     uint32_t noise = 12345u + uint32_t(index) * 7919u;
-    const int blockX = (index * 17) % (kWidth - 256);
+    const int blockX = (index * 17) % (g_width - 256);
     const int blockY = 200 + (index * 5) % 200;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < g_height; ++y) {
         uint8_t *row = image.scanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < g_width; ++x) {
             uint8_t *p = row + x * 3;
             const bool text = ((x / 6 + y / 11) % 7 == 0) && (y % 40 < 30);
-            p[0] = text ? 30 : uint8_t(200 + (x * 31 / kWidth));
-            p[1] = text ? 30 : uint8_t(210 + (y * 31 / kHeight));
+            p[0] = text ? 30 : uint8_t(200 + (x * 31 / g_width));
+            p[1] = text ? 30 : uint8_t(210 + (y * 31 / g_height));
             p[2] = text ? 60 : 230;
             if (y >= 600 && y < 660) {  // the scrolling band
-                const int u = (x + index * 9) % kWidth;
-                p[0] = uint8_t(u * 255 / kWidth);
+                const int u = (x + index * 9) % g_width;
+                p[0] = uint8_t(u * 255 / g_width);
                 p[1] = uint8_t(255 - p[0]);
                 p[2] = uint8_t((u / 32) % 2 ? 240 : 20);
             }
@@ -139,7 +144,7 @@ QMap<QString, double> cpuByThreadName()
 void writeSettings()
 {
     MOption *options = MOption::instance();
-    options->setOption(QSize(kWidth, kHeight), QStringLiteral("res"), QStringLiteral("encoder"));
+    options->setOption(QSize(g_width, g_height), QStringLiteral("res"), QStringLiteral("encoder"));
     options->setOption(kFps, QStringLiteral("fps"), QStringLiteral("encoder"));
     options->setOption(kBitrateKbps, QStringLiteral("bitrate"), QStringLiteral("encoder"));
     options->setOption(kKeyFrameSeconds, QStringLiteral("KeyFrameInterval"), QStringLiteral("x264"));
@@ -155,9 +160,9 @@ double runOurs(const std::vector<QImage> &frames, const QString &url, bool *ok)
 {
     SyntheticSource source(frames);
     VyxImageProcessThread composer;
-    composer.setResolution(kWidth, kHeight);
+    composer.setResolution(g_width, g_height);
     composer.setInterval(1000 / kFps);
-    composer.updateSources({VyxSourceItem{&source, QRect(0, 0, kWidth, kHeight)}});
+    composer.updateSources({VyxSourceItem{&source, QRect(0, 0, g_width, g_height)}});
     composer.startThread();
     ScenePage page(&composer);
     setSceneWidget(&page);
@@ -200,21 +205,36 @@ bool writeRawFrames(const std::vector<QImage> &frames, const QString &path)
         return false;
     for (const QImage &frame : frames) {
         for (int y = 0; y < frame.height(); ++y)  // rgb24 rows, no padding
-            file.write(reinterpret_cast<const char *>(frame.constScanLine(y)), kWidth * 3);
+            file.write(reinterpret_cast<const char *>(frame.constScanLine(y)), g_width * 3);
+    }
+    return true;
+}
+
+// The same frames as x264 takes them: planar I420.
+bool writeI420Frames(const std::vector<QImage> &frames, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QImage &frame : frames) {
+        VyxImage planes;
+        if (!VyxFrameConverter::toI420(frame, frame.size(), &planes))
+            return false;
+        file.write(reinterpret_cast<const char *>(planes.data), planes.dataSize);
     }
     return true;
 }
 
 // Runs ffmpeg to its end; returns its CPU seconds (user + system).
-double runFfmpeg(const QString &rawPath, const QString &url, bool *ok)
+double runFfmpeg(const QString &rawPath, const QString &pixelFormat, const QString &url, bool *ok)
 {
     const QString vbv = QStringLiteral("%1k").arg(int(kBitrateKbps * 3.6));
     const QStringList arguments = {
         QStringLiteral("ffmpeg"), QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
         QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-re"),
         QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
-        QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-video_size"),
-        QStringLiteral("%1x%2").arg(kWidth).arg(kHeight), QStringLiteral("-framerate"), QString::number(kFps),
+        QStringLiteral("-pix_fmt"), pixelFormat, QStringLiteral("-video_size"),
+        QStringLiteral("%1x%2").arg(g_width).arg(g_height), QStringLiteral("-framerate"), QString::number(kFps),
         QStringLiteral("-i"), rawPath, QStringLiteral("-t"), QString::number(kStreamSeconds),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
         QStringLiteral("-tune"), QStringLiteral("zerolatency"), QStringLiteral("-profile:v"), QStringLiteral("main"),
@@ -240,6 +260,52 @@ double runFfmpeg(const QString &rawPath, const QString &url, bool *ok)
     *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
+
+// One size: ours, ffmpeg fed RGB, x264 alone fed I420, one after the other.
+bool measureSize(NginxRtmpServer &nginx, const QSize &size)
+{
+    g_width = size.width();
+    g_height = size.height();
+    writeSettings();
+    std::vector<QImage> frames;
+    for (int i = 0; i < kLoopFrames; ++i)
+        frames.push_back(syntheticRgbFrame(i));
+    QTemporaryDir workDir;
+    const QString rgbPath = workDir.filePath(QStringLiteral("frames.rgb"));
+    const QString i420Path = workDir.filePath(QStringLiteral("frames.yuv"));
+    if (!writeRawFrames(frames, rgbPath) || !writeI420Frames(frames, i420Path)) {
+        std::fprintf(stderr, "cannot write the raw frames into %s\n", qPrintable(workDir.path()));
+        return false;
+    }
+    // What a camera or a screen grab hands the composition: 32-bit pictures.
+    for (QImage &frame : frames)
+        frame = VyxFrameConverter::toRgb32(frame);
+    const QString label = QStringLiteral("%1x%2").arg(g_width).arg(g_height);
+    std::printf("Pipeline %s, %d fps, %d kbit/s, key frame every %d s, %d s of stream per side\n", qPrintable(label),
+                kFps, kBitrateKbps, kKeyFrameSeconds, kStreamSeconds);
+    bool oursOk = false;
+    const double oursCpu = runOurs(frames, nginx.rtmpUrl("ours-" + label), &oursOk);
+    bool ffmpegOk = false;
+    const double ffmpegCpu = runFfmpeg(rgbPath, QStringLiteral("rgb24"), nginx.rtmpUrl("ffmpeg-" + label), &ffmpegOk);
+    bool floorOk = false;
+    const double floorCpu = runFfmpeg(i420Path, QStringLiteral("yuv420p"), nginx.rtmpUrl("x264-" + label), &floorOk);
+    if (!oursOk || !ffmpegOk || !floorOk) {
+        std::fprintf(stderr, "a run failed (ours %d, ffmpeg %d, x264 alone %d)\n", int(oursOk), int(ffmpegOk),
+                     int(floorOk));
+        return false;
+    }
+    const double oursPerSecond = oursCpu / kStreamSeconds;
+    const double ffmpegPerSecond = ffmpegCpu / kStreamSeconds;
+    const double floorPerSecond = floorCpu / kStreamSeconds;
+    std::printf("  ours:   %.2f CPU s for %d s of stream = %.3f CPU s per stream s (audio capture and AAC included)\n",
+                oursCpu, kStreamSeconds, oursPerSecond);
+    std::printf("  ffmpeg fed RGB:     %.3f CPU s per stream s (video only)\n", ffmpegPerSecond);
+    std::printf("  x264 alone fed I420: %.3f CPU s per stream s (video only; the floor)\n", floorPerSecond);
+    std::printf("  ratio ours / ffmpeg: %.2f, ours / x264 alone: %.2f\n", oursPerSecond / ffmpegPerSecond,
+                oursPerSecond / floorPerSecond);
+    std::fflush(stdout);
+    return true;
+}
 }
 
 int main(int argc, char **argv)
@@ -250,17 +316,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_pipeline needs the headless session's audio server (run scripts/bench.sh)\n");
         return 1;
     }
-    writeSettings();
-    std::vector<QImage> frames;
-    for (int i = 0; i < kLoopFrames; ++i)
-        frames.push_back(syntheticFrame(i));
-    QTemporaryDir workDir;
-    const QString rawPath = workDir.filePath(QStringLiteral("frames.rgb"));
-    if (!writeRawFrames(frames, rawPath)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(rawPath));
-        return 1;
-    }
-
     NginxRtmpServer::Options options;
     options.record = false;
     NginxRtmpServer nginx(options);
@@ -268,23 +323,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "nginx: %s\n", qPrintable(nginx.error()));
         return 1;
     }
-    std::printf("Pipeline %dx%d, %d fps, %d kbit/s, key frame every %d s, %d s of stream per side\n", kWidth,
-                kHeight, kFps, kBitrateKbps, kKeyFrameSeconds, kStreamSeconds);
-    bool oursOk = false;
-    const double oursCpu = runOurs(frames, nginx.rtmpUrl(QStringLiteral("ours")), &oursOk);
-    bool ffmpegOk = false;
-    const double ffmpegCpu = runFfmpeg(rawPath, nginx.rtmpUrl(QStringLiteral("ffmpeg")), &ffmpegOk);
+    bool ok = true;
+    for (const QSize &size : kSizes)
+        ok = measureSize(nginx, size) && ok;
     nginx.stop();
-    if (!oursOk || !ffmpegOk) {
-        std::fprintf(stderr, "a run failed (ours %d, ffmpeg %d)\n", int(oursOk), int(ffmpegOk));
-        return 1;
-    }
-    const double oursPerSecond = oursCpu / kStreamSeconds;
-    const double ffmpegPerSecond = ffmpegCpu / kStreamSeconds;
-    std::printf("  ours:   %.2f CPU s for %d s of stream = %.3f CPU s per stream s (audio capture and AAC included)\n",
-                oursCpu, kStreamSeconds, oursPerSecond);
-    std::printf("  ffmpeg: %.2f CPU s for %d s of stream = %.3f CPU s per stream s (video only)\n", ffmpegCpu,
-                kStreamSeconds, ffmpegPerSecond);
-    std::printf("  ratio ours / ffmpeg: %.2f (goal: below 1.25)\n", oursPerSecond / ffmpegPerSecond);
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -1,16 +1,25 @@
-// The capturer's publishing as the program runs it, without its window: a 1280x720
-// screen-area source grabbing the X server's screen (something moving on it), the
-// scene's composition thread, and the program's publishing pipeline (encoder, audio
-// capture of the private audio server, AAC, publishing to a local nginx) at 25
-// frames a second. Prints the CPU seconds per stream second over the first 60 s and
-// the resident memory at 1 minute and at the end of a longer run (10 minutes, or
-// OSTRO_BENCH_MINUTES), to be read next to bench_pipeline's engine-only figures
-// (synthetic scene, no screen grab). Needs the headless session and nginx.
+// The capturer's screen publishing against ffmpeg doing the same job, alternating
+// in one run: a screen area (1280x720, then 1920x1080) with something moving on
+// it, at 25 frames a second, plus the microphone (the private audio server), H.264
+// at 800 kbit/s with the same x264 settings on both sides (veryfast, zerolatency,
+// main, ABR with a VBV of 3.6 times the bitrate, a key frame every 2 s) and AAC,
+// published to a local nginx that records what it receives.
+//
+// Our side runs as a child process of this program (--capturer): the screen
+// source, the four scenes' compositions (one shown with the screen area, three
+// empty that only feed their thumbnails), a thumbnail reader ten times a second
+// and the program's publishing pipeline, as the capturer runs them without its
+// window. ffmpeg's side is x11grab + pulse into libx264 + aac. For each side it
+// prints the CPU seconds per stream second and the peak resident memory (both
+// from the child's own accounting) and the video frames nginx recorded, and the
+// ratio of the two sides. Needs the headless session (scripts/bench.sh).
+// OSTRO_BENCH_SECONDS sets the length of each run (60 by default).
 
 #include "MOption.h"
 #include "NginxRtmpServer.h"
 #include "TestEnvironment.h"
 #include "VyxImageProcessThread.h"
+#include "VyxLog.h"
 #include "VyxMainWindowHolder.h"
 #include "VyxPublishPipeline.h"
 #include "VyxShownScene.h"
@@ -18,49 +27,41 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdio>
+#include <memory>
+#include <vector>
+
+extern char **environ;
 
 namespace {
-const int kWidth = 1280;
-const int kHeight = 720;
 const int kFps = 25;
-const int kBitrateKbps = 1500;
-const int kCpuWindowSeconds = 60;
-const int kDefaultLongRunMinutes = 10;
-// Event-loop slice of the main thread: the publishing thread's statistics tick and
-// queued error reports run in it.
-const int kEventSliceMs = 100;
-
-double processCpuSeconds()
-{
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
+const int kBitrateKbps = 800;
+const int kKeyFrameSeconds = 2;
+const int kAudioBitrateKbps = 96;
+const int kDefaultRunSeconds = 60;
+const int kSceneCount = 4;
+// The thumbnail tick of the scene page.
+const int kThumbnailIntervalMs = 100;
+// The capturer's child gets this long beyond its run to stop and exit.
+const int kStopGraceSeconds = 20;
+const QSize kSizes[] = {QSize(1280, 720), QSize(1920, 1080)};
 
 // An override-redirect window crossing the grabbed area, so every frame has motion.
 class MovingWindow
 {
 public:
-    MovingWindow()
+    explicit MovingWindow(const QSize &area)
+        : m_area(area)
     {
         m_connection = xcb_connect(nullptr, nullptr);
         xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
@@ -79,29 +80,30 @@ public:
     }
     void step()
     {
-        m_x = (m_x + 9) % (kWidth - 240);
-        const uint32_t position[] = {uint32_t(m_x), uint32_t(100 + (m_x / 3) % 400)};
+        m_x = (m_x + 9) % (m_area.width() - 240);
+        const uint32_t position[] = {uint32_t(m_x), uint32_t(100 + (m_x / 3) % (m_area.height() - 280))};
         xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
         xcb_flush(m_connection);
     }
 
 private:
+    QSize m_area;
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_window = 0;
     int m_x = 0;
 };
 
-class Scene : public VyxShownScene
+// The scene page as far as the engine sees it: scene 0 is shown.
+class Scenes : public VyxShownScene
 {
 public:
-    explicit Scene(VyxImageProcessThread *thread) : m_thread(thread) {}
-    VyxImageProcessThread *currentProcessThread() override { return m_thread; }
+    explicit Scenes(VyxImageProcessThread *shown) : m_shown(shown) {}
+    VyxImageProcessThread *currentProcessThread() override { return m_shown; }
 
 private:
-    VyxImageProcessThread *m_thread;
+    VyxImageProcessThread *m_shown;
 };
 
-// Counts error reports; the benchmark stops at the first one.
 class ErrorCounter : public QObject
 {
     Q_OBJECT
@@ -117,100 +119,203 @@ public slots:
     }
 };
 
-void writeSettings()
+void writeSettings(const QSize &size)
 {
     MOption *options = MOption::instance();
-    options->setOption(QSize(kWidth, kHeight), QStringLiteral("res"), QStringLiteral("encoder"));
+    options->setOption(size, QStringLiteral("res"), QStringLiteral("encoder"));
     options->setOption(kFps, QStringLiteral("fps"), QStringLiteral("encoder"));
     options->setOption(kBitrateKbps, QStringLiteral("bitrate"), QStringLiteral("encoder"));
-    options->setOption(2, QStringLiteral("KeyFrameInterval"), QStringLiteral("x264"));
+    options->setOption(kKeyFrameSeconds, QStringLiteral("KeyFrameInterval"), QStringLiteral("x264"));
     options->setOption(QStringLiteral("AAC"), QStringLiteral("format"), QStringLiteral("audio"));
     options->setOption(44100, QStringLiteral("sample_rate"), QStringLiteral("audio"));
     options->setOption(QStringLiteral("Stereo"), QStringLiteral("channels"), QStringLiteral("audio"));
-    options->setOption(96, QStringLiteral("bitrate"), QStringLiteral("audio"));
+    options->setOption(kAudioBitrateKbps, QStringLiteral("bitrate"), QStringLiteral("audio"));
     options->setOption(-1, QStringLiteral("dev_id"), QStringLiteral("audio"));
     options->setOption(QStringLiteral("false"), QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Our side, in the child: publishes the screen area for the given seconds.
+int runCapturer(const QSize &size, int seconds, const QString &url)
 {
-    QCoreApplication application(argc, argv);
-    TestEnvironment::prepareProcess();
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("OSTRO_TEST_AUDIO_SERVER")) {
-        std::printf("skipped: needs the headless session (scripts/bench.sh)\n");
-        return 0;
-    }
-    const int longRunMinutes = qEnvironmentVariableIsSet("OSTRO_BENCH_MINUTES")
-                                   ? qEnvironmentVariableIntValue("OSTRO_BENCH_MINUTES")
-                                   : kDefaultLongRunMinutes;
-    writeSettings();
+    VyxLog::instance()->setLevel(VyxLog::Warn);
+    writeSettings(size);
     ErrorCounter window;
     setMainWindowObject(&window);
-    NginxRtmpServer::Options liveOnly;
-    liveOnly.record = false;
-    NginxRtmpServer nginx(liveOnly);
-    if (!nginx.start()) {
-        std::fprintf(stderr, "nginx: %s\n", qPrintable(nginx.error()));
-        return 1;
-    }
 
-    MovingWindow mover;
     VyxWindowsCaptureSource screen;
-    screen.setCaptureRect(0, 0, 0, kWidth, kHeight);
+    screen.setCaptureRect(0, 0, 0, size.width(), size.height());
     screen.setCaptureInterval(1000 / kFps);
     screen.startThread();
-    VyxImageProcessThread composer;
-    composer.setResolution(kWidth, kHeight);
-    composer.setInterval(1000 / kFps);
-    composer.updateSources({VyxSourceItem{&screen, QRect(0, 0, kWidth - 1, kHeight - 1)}});
-    composer.startThread();
-    Scene scene(&composer);
-    setSceneWidget(&scene);
-    QThread::msleep(300);
+    std::vector<std::unique_ptr<VyxImageProcessThread>> compositions;
+    for (int i = 0; i < kSceneCount; ++i) {
+        compositions.emplace_back(new VyxImageProcessThread);
+        compositions.back()->setResolution(size.width(), size.height());
+        compositions.back()->setInterval(1000 / kFps);
+        compositions.back()->setShown(i == 0);
+        compositions.back()->startThread();
+    }
+    compositions.front()->updateSources({VyxSourceItem{&screen, QRect(QPoint(0, 0), size)}});
+    Scenes scenes(compositions.front().get());
+    setSceneWidget(&scenes);
 
-    const double cpuBefore = processCpuSeconds();
     VyxPublishPipeline pipeline;
-    if (!pipeline.start(nginx.rtmpUrl(QStringLiteral("bench")))) {
+    if (!pipeline.start(url)) {
         std::fprintf(stderr, "the pipeline did not start\n");
         return 1;
     }
     QElapsedTimer clock;
     clock.start();
-    double cpuPerStreamSecond = -1;
-    long rssAtOneMinuteKb = -1;
-    qint64 nextMoveMs = 0;
-    while (clock.elapsed() < qint64(qMax(longRunMinutes, 1)) * 60000 && window.errors == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
-        if (clock.elapsed() >= nextMoveMs) {
-            mover.step();
-            nextMoveMs = clock.elapsed() + 1000 / kFps;
-        }
-        QThread::msleep(1000 / kFps / 2);
-        if (cpuPerStreamSecond < 0 && clock.elapsed() >= kCpuWindowSeconds * 1000) {
-            cpuPerStreamSecond = (processCpuSeconds() - cpuBefore) / (clock.elapsed() / 1000.0);
-            rssAtOneMinuteKb = residentKilobytes();
-            std::printf("screen area 1280x720 at %d fps, first %d s: %.3f CPU s per stream s, RSS %ld MB\n", kFps,
-                        kCpuWindowSeconds, cpuPerStreamSecond, rssAtOneMinuteKb / 1024);
-            std::fflush(stdout);
-        }
+    std::array<QImage, kSceneCount> thumbnails;
+    while (clock.elapsed() < qint64(seconds) * 1000 && window.errors == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kThumbnailIntervalMs);
+        for (int i = 0; i < kSceneCount; ++i)
+            thumbnails[size_t(i)] = compositions[size_t(i)]->latestFrame();
+        QThread::msleep(kThumbnailIntervalMs);
     }
-    const long rssAtEndKb = residentKilobytes();
-    const double runMinutes = clock.elapsed() / 60000.0;
     pipeline.stop();
     setSceneWidget(nullptr);
-    composer.stop();
-    composer.wait();
+    for (auto &composition : compositions) {
+        composition->stop();
+        composition->wait();
+    }
     screen.stop();
     screen.wait();
-    nginx.stop();
     setMainWindowObject(nullptr);
-
-    std::printf("resident memory: %ld MB at 1 min, %ld MB at %.1f min\n", rssAtOneMinuteKb / 1024, rssAtEndKb / 1024,
-                runMinutes);
-    std::printf("compare with bench_pipeline (engine only, synthetic scene, no screen grab)\n");
     return window.errors == 0 ? 0 : 1;
+}
+
+struct RunResult
+{
+    bool ok = false;
+    double cpuPerStreamSecond = 0.0;
+    long peakRssKb = 0;
+    int videoFrames = 0;
+};
+
+// Starts a program and, while it runs, moves the window on the screen; its CPU
+// time and peak memory come from the kernel's accounting of the child.
+RunResult runChild(const QStringList &command, const QSize &size, int seconds)
+{
+    std::vector<QByteArray> arguments;
+    for (const QString &argument : command)
+        arguments.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return result;
+    MovingWindow mover(size);
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    rusage usage {};
+    while (true) {
+        const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid)
+            break;
+        if (clock.elapsed() > qint64(seconds + kStopGraceSeconds) * 1000) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            return result;
+        }
+        mover.step();
+        QThread::msleep(1000 / kFps);
+    }
+    const double cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
+        + usage.ru_stime.tv_usec / 1e6;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.cpuPerStreamSecond = cpuSeconds / seconds;
+    result.peakRssKb = usage.ru_maxrss;
+    return result;
+}
+
+int recordedVideoFrames(const NginxRtmpServer &nginx, const QString &stream)
+{
+    for (const QString &path : nginx.recordings()) {
+        if (!QFileInfo(path).fileName().startsWith(stream + QLatin1Char('-')))
+            continue;
+        const TestEnvironment::ProcessResult probe = TestEnvironment::run(
+            TestEnvironment::findTool(QStringLiteral("ffprobe")),
+            {"-v", "error", "-select_streams", "v", "-count_packets", "-show_entries", "stream=nb_read_packets",
+             "-of", "csv=p=0", path});
+        return probe.standardOutput.trimmed().toInt();
+    }
+    return 0;
+}
+
+QStringList ffmpegCommand(const QSize &size, int seconds, const QString &url)
+{
+    const QString vbv = QString::number(int(kBitrateKbps * 3.6)) + "k";
+    return {TestEnvironment::findTool(QStringLiteral("ffmpeg")), "-nostdin", "-loglevel", "error",
+            "-f", "x11grab", "-framerate", QString::number(kFps),
+            "-video_size", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+            "-i", qEnvironmentVariable("DISPLAY") + "+0,0",
+            "-f", "pulse", "-i", "default",
+            "-t", QString::number(seconds),
+            "-c:v", "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main",
+            "-b:v", QString::number(kBitrateKbps) + "k", "-maxrate", vbv, "-bufsize", vbv,
+            "-g", QString::number(kFps * kKeyFrameSeconds), "-pix_fmt", "yuv420p",
+            "-c:a", "aac", "-b:a", QString::number(kAudioBitrateKbps) + "k", "-ar", "44100", "-ac", "2",
+            "-f", "flv", url};
+}
+
+void printSide(const char *side, const RunResult &run, int seconds)
+{
+    std::printf("  %-8s %s %.3f CPU s per stream s, peak RSS %ld MB, %d video frames at nginx (%d expected)\n",
+                side, run.ok ? "" : "(failed)", run.cpuPerStreamSecond, run.peakRssKb / 1024, run.videoFrames,
+                seconds * kFps);
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    TestEnvironment::prepareProcess();
+    const QStringList arguments = application.arguments();
+    if (arguments.size() == 6 && arguments.at(1) == QLatin1String("--capturer"))
+        return runCapturer(QSize(arguments.at(2).toInt(), arguments.at(3).toInt()), arguments.at(4).toInt(),
+                           arguments.at(5));
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("OSTRO_TEST_AUDIO_SERVER")) {
+        std::printf("skipped: needs the headless session (scripts/bench.sh)\n");
+        return 0;
+    }
+    const int seconds = qEnvironmentVariableIsSet("OSTRO_BENCH_SECONDS")
+        ? qEnvironmentVariableIntValue("OSTRO_BENCH_SECONDS")
+        : kDefaultRunSeconds;
+    NginxRtmpServer nginx;
+    if (!nginx.start()) {
+        std::fprintf(stderr, "nginx: %s\n", qPrintable(nginx.error()));
+        return 1;
+    }
+    int failures = 0;
+    for (const QSize &size : kSizes) {
+        const QString label = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        const QString oursStream = "ours-" + label;
+        const QString ffmpegStream = "ffmpeg-" + label;
+        RunResult ours = runChild({QCoreApplication::applicationFilePath(), "--capturer",
+                                   QString::number(size.width()), QString::number(size.height()),
+                                   QString::number(seconds), nginx.rtmpUrl(oursStream)},
+                                  size, seconds);
+        RunResult ffmpeg = runChild(ffmpegCommand(size, seconds, nginx.rtmpUrl(ffmpegStream)), size, seconds);
+        QThread::msleep(500);  // nginx closes the recordings
+        ours.videoFrames = recordedVideoFrames(nginx, oursStream);
+        ffmpeg.videoFrames = recordedVideoFrames(nginx, ffmpegStream);
+        std::printf("screen area %s at %d fps + microphone, H.264 %d kbit/s + AAC, %d s each:\n", qPrintable(label),
+                    kFps, kBitrateKbps, seconds);
+        printSide("ostro", ours, seconds);
+        printSide("ffmpeg", ffmpeg, seconds);
+        if (ffmpeg.cpuPerStreamSecond > 0.0)
+            std::printf("  ratio ostro / ffmpeg: CPU %.2f, peak RSS %.2f\n",
+                        ours.cpuPerStreamSecond / ffmpeg.cpuPerStreamSecond,
+                        double(ours.peakRssKb) / double(qMax(ffmpeg.peakRssKb, 1L)));
+        std::fflush(stdout);
+        failures += (ours.ok ? 0 : 1) + (ffmpeg.ok ? 0 : 1);
+    }
+    nginx.stop();
+    return failures == 0 ? 0 : 1;
 }
 
 #include "bench_screen_publishing.moc"

@@ -4,36 +4,72 @@
 
 void VyxFrameBufferPool::reset(int bufferBytes)
 {
-    QMutexLocker locker(&m_lock);
-    m_free.clear();
-    m_buffers.clear();
-    m_bufferBytes = std::max(bufferBytes, 0);
+    QMutexLocker locker(&m_state->lock);
+    m_state->buffers.clear();  // buffers still lent live on with their images
+    m_state->bufferBytes = std::max(bufferBytes, 0);
+}
+
+std::shared_ptr<VyxFrameBufferPool::Buffer> VyxFrameBufferPool::find(const void *buffer) const
+{
+    for (const std::shared_ptr<Buffer> &owned : m_state->buffers) {
+        if (owned->bytes.get() == buffer)
+            return owned;
+    }
+    return nullptr;
 }
 
 uint8_t *VyxFrameBufferPool::acquire()
 {
-    QMutexLocker locker(&m_lock);
-    if (m_bufferBytes <= 0)
+    QMutexLocker locker(&m_state->lock);
+    if (m_state->bufferBytes <= 0)
         return nullptr;
-    if (!m_free.empty()) {
-        uint8_t *buffer = m_free.back();
-        m_free.pop_back();
-        return buffer;
+    for (const std::shared_ptr<Buffer> &buffer : m_state->buffers) {
+        if (!buffer->withLibvlc && buffer->lentImages == 0) {
+            buffer->withLibvlc = true;
+            return buffer->bytes.get();
+        }
     }
-    m_buffers.emplace_back(new uint8_t[m_bufferBytes]);
-    return m_buffers.back().get();
+    std::shared_ptr<Buffer> buffer = std::make_shared<Buffer>();
+    buffer->bytes.reset(new uint8_t[size_t(m_state->bufferBytes)]);
+    buffer->withLibvlc = true;
+    m_state->buffers.push_back(buffer);
+    return buffer->bytes.get();
 }
 
 void VyxFrameBufferPool::release(const void *buffer)
 {
-    QMutexLocker locker(&m_lock);
-    for (const std::unique_ptr<uint8_t[]> &owned : m_buffers) {
-        if (owned.get() != buffer)
-            continue;
-        if (std::find(m_free.begin(), m_free.end(), owned.get()) == m_free.end())
-            m_free.push_back(owned.get());
-        return;
+    QMutexLocker locker(&m_state->lock);
+    const std::shared_ptr<Buffer> owned = find(buffer);
+    if (owned)
+        owned->withLibvlc = false;
+}
+
+QImage VyxFrameBufferPool::lendImage(const void *buffer, int width, int height, int bytesPerLine,
+                                     QImage::Format format)
+{
+    Loan *loan = nullptr;
+    {
+        QMutexLocker locker(&m_state->lock);
+        const std::shared_ptr<Buffer> owned = find(buffer);
+        if (!owned || qint64(bytesPerLine) * height > m_state->bufferBytes)
+            return QImage();
+        ++owned->lentImages;
+        loan = new Loan{m_state, owned};
     }
+    // Writable, so that the player can stamp its time on it without a copy (a
+    // read-only image copies its pixels on any change); nobody paints on it.
+    return QImage(loan->buffer->bytes.get(), width, height, bytesPerLine, format, &VyxFrameBufferPool::giveBack,
+                  loan);
+}
+
+void VyxFrameBufferPool::giveBack(void *loan)
+{
+    Loan *returned = static_cast<Loan *>(loan);
+    {
+        QMutexLocker locker(&returned->state->lock);
+        --returned->buffer->lentImages;
+    }
+    delete returned;  // frees the buffer when the pool had already forgotten it
 }
 
 void VyxFrameBufferPool::clear()
@@ -43,12 +79,12 @@ void VyxFrameBufferPool::clear()
 
 int VyxFrameBufferPool::allocatedCount() const
 {
-    QMutexLocker locker(&m_lock);
-    return int(m_buffers.size());
+    QMutexLocker locker(&m_state->lock);
+    return int(m_state->buffers.size());
 }
 
 int VyxFrameBufferPool::bufferBytes() const
 {
-    QMutexLocker locker(&m_lock);
-    return m_bufferBytes;
+    QMutexLocker locker(&m_state->lock);
+    return m_state->bufferBytes;
 }

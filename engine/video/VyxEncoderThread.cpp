@@ -157,6 +157,19 @@ void VyxEncoderThread::skipLateFrames(QList<VyxImage *> &frames)
     m_catchingUp = true;
 }
 
+void VyxEncoderThread::encodeBatch(QList<VyxImage *> frames)
+{
+    skipLateFrames(frames);
+    for (int i = 0; i < frames.size(); ++i) {
+        encodeFrame(frames.at(i));
+        delete frames.at(i);
+        frames[i] = nullptr;
+        if (isStopRequested())
+            break;
+    }
+    qDeleteAll(frames);  // the rest of a batch cut short by a stop
+}
+
 void VyxEncoderThread::run()
 {
     while (!isStopRequested()) {
@@ -168,15 +181,7 @@ void VyxEncoderThread::run()
             msleep(kIdleSleepMs);
             continue;
         }
-        skipLateFrames(frames);
-        for (int i = 0; i < frames.size(); ++i) {
-            encodeFrame(frames.at(i));
-            delete frames.at(i);
-            frames[i] = nullptr;
-            if (isStopRequested())
-                break;
-        }
-        qDeleteAll(frames);  // the rest of a batch cut short by a stop
+        encodeBatch(frames);
     }
     VYX_TRACE("VyxEncoderThread exit normally.");
 }

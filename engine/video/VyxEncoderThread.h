@@ -45,6 +45,10 @@ public:
     // is not usable or no encoder is open.
     int encodeFrame(const VyxImage *frame);
 
+    // Encodes one batch taken from the image-capture thread, as the thread's loop
+    // does: late frames but the newest are skipped first. Deletes every frame.
+    void encodeBatch(QList<VyxImage *> frames);
+
     // Frames skipped to catch up since the encoder was opened (the status line
     // shows them). Any thread.
     int64_t skippedFrames() const { return m_skippedFrames.load(); }

@@ -2,16 +2,31 @@
 
 #include "VyxImage.h"
 
+#include "VyxLog.h"
+
 #include <libyuv.h>
+#include <opencv2/imgproc.hpp>
 
 namespace {
-// Area filtering: the best looking of libyuv's filters when shrinking (a screen
-// area drawn into a smaller item), and bilinear when enlarging.
-const libyuv::FilterMode kScaleFilter = libyuv::kFilterBox;
-
 bool evenSize(const QSize &size)
 {
     return size.width() > 0 && size.height() > 0 && size.width() % 2 == 0 && size.height() % 2 == 0;
+}
+
+// Scaling stays with OpenCV: libyuv's filtered scalers round every sample down
+// (a white picture comes out 253, 253, 253), OpenCV's keep flat colours exact.
+// Area averaging when shrinking (a screen area drawn into a smaller item), linear
+// when enlarging.
+bool resizePlane(const cv::Mat &source, cv::Mat &target)
+{
+    const bool shrinking = target.cols < source.cols || target.rows < source.rows;
+    try {
+        cv::resize(source, target, target.size(), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+    } catch (const cv::Exception &e) {
+        VYX_ERROR("picture scaling failed: %s", e.what());
+        return false;
+    }
+    return true;
 }
 }
 
@@ -46,9 +61,10 @@ QImage VyxFrameConverter::scaled(const QImage &image, const QSize &size)
     QImage target(size, source.format());
     if (target.isNull())
         return QImage();
-    libyuv::ARGBScale(source.constBits(), source.bytesPerLine(), source.width(), source.height(), target.bits(),
-                      target.bytesPerLine(), size.width(), size.height(), kScaleFilter);
-    return target;
+    const cv::Mat from(source.height(), source.width(), CV_8UC4, const_cast<uchar *>(source.constBits()),
+                       size_t(source.bytesPerLine()));
+    cv::Mat to(target.height(), target.width(), CV_8UC4, target.bits(), size_t(target.bytesPerLine()));
+    return resizePlane(from, to) ? target : QImage();
 }
 
 int VyxFrameConverter::i420Bytes(const QSize &size)
@@ -88,11 +104,16 @@ bool VyxFrameConverter::scaleI420(const uint8_t *source, const QSize &sourceSize
     const int sh = sourceSize.height();
     const int tw = targetSize.width();
     const int th = targetSize.height();
-    const uint8_t *su = source + sw * sh;
-    const uint8_t *sv = su + (sw / 2) * (sh / 2);
-    uint8_t *tu = target + tw * th;
-    uint8_t *tv = tu + (tw / 2) * (th / 2);
-    return libyuv::I420Scale(source, sw, su, sw / 2, sv, sw / 2, sw, sh, target, tw, tu, tw / 2, tv, tw / 2, tw,
-                             th, kScaleFilter)
-        == 0;
+    // Each of the three planes on its own.
+    const cv::Mat sourceY(sh, sw, CV_8UC1, const_cast<uint8_t *>(source));
+    cv::Mat targetY(th, tw, CV_8UC1, target);
+    if (!resizePlane(sourceY, targetY))
+        return false;
+    for (int plane = 0; plane < 2; ++plane) {
+        const cv::Mat from(sh / 2, sw / 2, CV_8UC1, const_cast<uint8_t *>(source) + sw * sh + plane * (sw / 2) * (sh / 2));
+        cv::Mat to(th / 2, tw / 2, CV_8UC1, target + tw * th + plane * (tw / 2) * (th / 2));
+        if (!resizePlane(from, to))
+            return false;
+    }
+    return true;
 }

@@ -7,9 +7,9 @@
 
 class VyxImage;
 
-// The pixel work between sources, compositions and the encoder, done with libyuv:
-// single-threaded SIMD routines that convert and scale in one call, where Qt would
-// hand large images to its thread pool and OpenCV would need an intermediate copy.
+// The pixel work between sources, compositions and the encoder: colour conversion
+// with libyuv (single-threaded SIMD routines, where Qt would hand large images to
+// its thread pool) and scaling with OpenCV, straight on the images' own rows.
 // Compositions work in 32-bit pixels (RGB32 or premultiplied ARGB32), because
 // drawing 32-bit pictures onto a 32-bit frame is a plain copy; the encoder gets
 // each distinct composed frame converted once, straight to I420.
@@ -23,8 +23,9 @@ public:
     // images are returned as they are (shared), RGB888 is converted once here.
     static QImage toRgb32(const QImage &image);
 
-    // A 32-bit image scaled to size with area filtering; the image itself when it
-    // already has that size. Other formats are converted first.
+    // A 32-bit image scaled to size (area averaging when shrinking, linear when
+    // enlarging); the image itself when it already has that size. Other formats
+    // are converted first.
     static QImage scaled(const QImage &image, const QSize &size);
 
     // The frame as tightly packed I420 planes of size (both sides even), scaled in

@@ -24,7 +24,7 @@ const int kLibvlcArgumentCount = 1;
 // Asked of libvlc when neither the media nor the decoder tells a size.
 const int kDefaultWidth = 800;
 const int kDefaultHeight = 600;
-const int kBytesPerPixel = 3;      // RV24
+const int kBytesPerPixel = 4;      // RV32
 const int kBytesPerSample = 2;     // signed 16-bit PCM
 // A callback's worth of audio times this is dropped when nobody takes it: about
 // half a second at 1024 samples per callback, enough to ride out a slow mixer.
@@ -342,7 +342,9 @@ unsigned VyxVLCPlayer::onVideoFormat(void **opaque, char *chroma, unsigned *widt
     auto *self = static_cast<VyxVLCPlayer *>(*opaque);
     self->chooseFrameSize(*width, *height);
     QMutexLocker locker(&self->m_frameLock);
-    std::memcpy(chroma, "RV24", 4);
+    // RV32 is B, G, R, 255 in memory: QImage's RGB32, which compositions draw
+    // as it is.
+    std::memcpy(chroma, "RV32", 4);
     *width = unsigned(self->m_width);
     *height = unsigned(self->m_height);
     pitches[0] = *width * kBytesPerPixel;
@@ -398,9 +400,8 @@ void VyxVLCPlayer::onDisplayFrame(void *opaque, void *picture)
         static_cast<VyxVLCPlayer *>(opaque)->storeFrame(static_cast<const uint8_t *>(picture));
 }
 
-// libvlc's RV24 holds each pixel as red, green, blue in memory, the byte order of
-// QImage::Format_RGB888; the rows are copied one by one because the image pads
-// its rows to 4 bytes and the buffer does not.
+// The picture is lent to the scene as it is: libvlc does not decode into its
+// buffer again before every image over it has been let go.
 void VyxVLCPlayer::storeFrame(const uint8_t *pixels)
 {
     int width;
@@ -410,12 +411,9 @@ void VyxVLCPlayer::storeFrame(const uint8_t *pixels)
         width = m_width;
         height = m_height;
     }
-    QImage frame(width, height, QImage::Format_RGB888);
+    QImage frame = m_framePool.lendImage(pixels, width, height, width * kBytesPerPixel, QImage::Format_RGB32);
     if (frame.isNull())
         return;
-    const int rowBytes = width * kBytesPerPixel;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(frame.scanLine(y), pixels + qsizetype(y) * rowBytes, size_t(rowBytes));
     // libvlc displays a picture when it is due: that is the moment it shows,
     // delayed with the sound onto the broadcast's frame moments.
     const int64_t shownUs = steadyNowUs();

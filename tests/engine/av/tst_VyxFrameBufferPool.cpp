@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 // libvlc locks a picture buffer per frame and unlocks it when the picture goes
 // back to its pool, displayed or dropped; the pool must reuse buffers on either
 // path and free all of them on clear.
@@ -15,6 +17,8 @@ private slots:
     void unknownPointerIsIgnored();
     void clearFreesEverything();
     void noSizeGivesNoBuffer();
+    void lentBufferWaitsForItsImages();
+    void lentImageOutlivesClear();
 };
 
 void TestVyxFrameBufferPool::droppedBuffersAreReused()
@@ -69,6 +73,50 @@ void TestVyxFrameBufferPool::clearFreesEverything()
     pool.release(outstanding);  // a late unlock after clear touches nothing
     QCOMPARE(pool.allocatedCount(), 0);
     QCOMPARE(pool.bufferBytes(), 0);
+}
+
+// A displayed picture lent to the scene is not decoded into again while an image
+// (or a copy of it) still shows it, even after libvlc unlocked it.
+void TestVyxFrameBufferPool::lentBufferWaitsForItsImages()
+{
+    VyxFrameBufferPool pool;
+    pool.reset(4 * 4 * 4);
+    uint8_t *shown = pool.acquire();
+    QImage image = pool.lendImage(shown, 4, 4, 16, QImage::Format_RGB32);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.constBits() == shown);  // no copy
+    pool.release(shown);
+    QImage copy = image;
+    image = QImage();
+    uint8_t *next = pool.acquire();
+    QVERIFY(next != shown);
+    pool.release(next);
+    copy = QImage();
+    const uint8_t *again1 = pool.acquire();
+    const uint8_t *again2 = pool.acquire();
+    QVERIFY(again1 == shown || again2 == shown);
+    QCOMPARE(pool.allocatedCount(), 2);
+    uint8_t stranger[64];
+    QVERIFY(pool.lendImage(stranger, 4, 4, 16, QImage::Format_RGB32).isNull());
+    QVERIFY(pool.lendImage(shown, 8, 8, 32, QImage::Format_RGB32).isNull());  // larger than the buffer
+}
+
+// The player stops (or the format changes) while a composition still holds its last
+// frame: the image keeps its bytes until it is let go.
+void TestVyxFrameBufferPool::lentImageOutlivesClear()
+{
+    QImage image;
+    {
+        VyxFrameBufferPool pool;
+        pool.reset(2 * 2 * 4);
+        uint8_t *buffer = pool.acquire();
+        std::fill(buffer, buffer + 16, uint8_t(0x7F));
+        image = pool.lendImage(buffer, 2, 2, 8, QImage::Format_RGB32);
+        pool.release(buffer);
+        pool.clear();
+        QCOMPARE(pool.allocatedCount(), 0);
+    }
+    QCOMPARE(image.constBits()[15], uchar(0x7F));
 }
 
 void TestVyxFrameBufferPool::noSizeGivesNoBuffer()

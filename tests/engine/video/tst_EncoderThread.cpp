@@ -2,6 +2,7 @@
 #include "VyxAVQueue.h"
 #include "VyxContext.h"
 #include "VyxEncoderThread.h"
+#include "VyxFrameConverter.h"
 #include "VyxImage.h"
 #include "VyxImageCaptureThread.h"
 #include "VyxImageProcessThread.h"
@@ -12,6 +13,7 @@
 
 #include <QtTest>
 
+#include <libyuv.h>
 #include <opencv2/imgproc.hpp>
 
 #include <memory>
@@ -102,6 +104,9 @@ private slots:
     void frameOfAnotherSizeIsScaled_data();
     void frameOfAnotherSizeIsScaled();
     void pipelineFillsPlaceholdersInOrder();
+    void lateFramesSkippedForTheNewest_data();
+    void lateFramesSkippedForTheNewest();
+    void i420FramesEncodedWithoutConversion();
 };
 
 void TestEncoderThread::cleanup()
@@ -132,18 +137,25 @@ void TestEncoderThread::conversionUsesRealRowStride()
     const int stride = VyxImage::paddedStride(width, 3);
     for (int y = 0; y < height; ++y)
         std::memcpy(tight.ptr(y), frame->data + y * stride, size_t(width) * 3);
-    cv::Mat expected;
-    cv::cvtColor(tight, expected, cv::COLOR_RGB2YUV_I420);
+    cv::Mat expected(height * 3 / 2, width, CV_8UC1);
+    uint8_t *y = expected.data;
+    libyuv::RAWToI420(tight.data, width * 3, y, width, y + width * height, width / 2,
+                      y + width * height * 5 / 4, width / 2, width, height);
     QCOMPARE(i420.total(), size_t(width) * height * 3 / 2);
     QVERIFY(i420.isContinuous());
     QCOMPARE(cv::norm(i420, expected, cv::NORM_INF), 0.0);
+    // The same video-range BT.601 luma as OpenCV's conversion, give or take
+    // rounding (the chroma differs: libyuv averages each 2x2 block).
+    cv::Mat openCv;
+    cv::cvtColor(tight, openCv, cv::COLOR_RGB2YUV_I420);
+    QVERIFY(cv::norm(i420.rowRange(0, height), openCv.rowRange(0, height), cv::NORM_INF) <= 2.0);
 }
 
 void TestEncoderThread::unusableFramesRefusedWithoutThrowing()
 {
     cv::Mat i420;
     std::unique_ptr<VyxImage> odd(composedFrame(853, 480, 0));
-    QVERIFY(!VyxEncoderThread::toI420(*odd, i420));  // OpenCV throws on odd sizes
+    QVERIFY(!VyxEncoderThread::toI420(*odd, i420));  // x264 takes no odd sides
     std::unique_ptr<VyxImage> shortBuffer(composedFrame(854, 480, 0));
     shortBuffer->height = 481;  // claims a row more than it holds
     QVERIFY(!VyxEncoderThread::toI420(*shortBuffer, i420));
@@ -296,6 +308,83 @@ void TestEncoderThread::pipelineFillsPlaceholdersInOrder()
     }
     QCOMPARE(quint8(sent.at(0)->payload.data()[0]), quint8(0x17));
     qDeleteAll(sent);
+}
+
+void TestEncoderThread::lateFramesSkippedForTheNewest_data()
+{
+    QTest::addColumn<int64_t>("lateByUs");
+    QTest::addColumn<int>("skipped");
+    QTest::newRow("seconds late: only the newest is encoded") << int64_t(5000000) << 5;
+    QTest::newRow("on time: every frame is encoded") << int64_t(0) << 0;
+}
+
+// An encoder that fell behind (a slow machine) gets a batch of six frames whose
+// placeholders lie in the past. Late frames are not encoded one by one: the newest
+// is encoded once, the others' placeholders leave the queue, and the stream goes on
+// from the newest picture.
+void TestEncoderThread::lateFramesSkippedForTheNewest()
+{
+    QFETCH(int64_t, lateByUs);
+    QFETCH(int, skipped);
+    writeEncoderSettings(QSize(320, 240), 25);
+    VyxEncoderThread thread;
+    QCOMPARE(thread.init(), 0);
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    // Stream time 0 happened lateByUs ago.
+    queue->streamClock()->setOffsetUs(steadyNowUs() - lateByUs);
+    QList<VyxImage *> batch;
+    for (int i = 1; i <= 7; ++i) {
+        VyxVideoPacket *packet = placeholder(i * 40);
+        queue->enqueue(packet);
+        VyxImage *frame = composedFrame(320, 240, i, i * 40);
+        frame->opaque = packet;
+        batch.append(frame);
+    }
+    VyxImage *lastFrame = batch.takeLast();  // arrives in the next batch
+    thread.encodeBatch(batch);
+    QCOMPARE(thread.skippedFrames(), int64_t(skipped));
+    thread.encodeBatch({lastFrame});
+    QCOMPARE(thread.skippedFrames(), int64_t(skipped));
+
+    // x264 holds one picture back: the pictures encoded fill all placeholders kept
+    // but the last, in time order.
+    const QList<VyxAVPacket *> ready = queue->takeReady();
+    QList<int64_t> times;
+    for (const VyxAVPacket *packet : ready)
+        times.append(packet->dts);
+    const QList<int64_t> expected = skipped > 0 ? QList<int64_t>({240}) : QList<int64_t>({40, 80, 120, 160, 200, 240});
+    QCOMPARE(times, expected);
+    QCOMPARE(quint8(ready.first()->payload.data()[0]), quint8(0x17));  // starts with a key frame
+    qDeleteAll(ready);
+    QCOMPARE(queue->size(), 1);  // the last placeholder waits for the next picture
+}
+
+// Frames the image-capture thread converted to I420 go to x264 as they are.
+void TestEncoderThread::i420FramesEncodedWithoutConversion()
+{
+    writeEncoderSettings(QSize(320, 240), 25);
+    VyxEncoderThread thread;
+    QCOMPARE(thread.init(), 0);
+    VyxAVQueue *queue = VyxAVQueue::instance();
+    for (int i = 1; i <= 3; ++i)
+        queue->enqueue(placeholder(i * 40));
+    QList<int> results;
+    for (int i = 0; i < 3; ++i) {
+        QImage composed(320, 240, QImage::Format_RGB32);
+        composed.fill(qRgb(20 * i, 100, 200));
+        VyxImage frame;
+        QVERIFY(VyxFrameConverter::toI420(composed, composed.size(), &frame));
+        QCOMPARE(frame.format, VyxImage::kFormatI420);
+        QCOMPARE(frame.dataSize, 320 * 240 * 3 / 2);
+        results.append(thread.encodeFrame(&frame));
+    }
+    QCOMPARE(results, QList<int>({-2, 0, 0}));
+    VyxImage truncated;
+    truncated.allocate(100);
+    truncated.width = 320;
+    truncated.height = 240;
+    truncated.format = VyxImage::kFormatI420;
+    QCOMPARE(thread.encodeFrame(&truncated), -1);  // fewer bytes than its planes need
 }
 
 QTEST_GUILESS_MAIN(TestEncoderThread)

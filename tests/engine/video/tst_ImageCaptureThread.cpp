@@ -1,6 +1,7 @@
 #include "CapturedLog.h"
 #include "MainWindowStandIn.h"
 #include "VyxAVQueue.h"
+#include "VyxFrameConverter.h"
 #include "VyxImage.h"
 #include "VyxImageCaptureThread.h"
 #include "VyxImageProcessThread.h"
@@ -14,6 +15,8 @@
 #include <memory>
 
 #include <QtTest>
+
+#include <cstring>
 
 #include <atomic>
 
@@ -59,6 +62,21 @@ int firstByte(VyxImageProcessThread *composer)
     const int value = frame != nullptr ? frame->data[0] : -1;
     delete frame;
     return value;
+}
+
+// The luma the I420 conversion gives a pixel of that colour: what the first byte
+// of a captured frame holds.
+int lumaOf(QRgb colour)
+{
+    QImage pixels(2, 2, QImage::Format_RGB32);
+    pixels.fill(colour);
+    VyxImage planes;
+    return VyxFrameConverter::toI420(pixels, pixels.size(), &planes) ? planes.data[0] : -1;
+}
+
+int greyLuma(int grey)
+{
+    return lumaOf(qRgb(grey, grey, grey));
 }
 
 VyxVideoPacket *placeholder(int64_t dtsMs)
@@ -179,11 +197,15 @@ void TestImageCaptureThread::onePlaceholderOneFrameInQueueOrder()
         QCOMPARE(frames.at(i)->opaque, static_cast<void *>(placeholders.at(i)));
         QCOMPARE(frames.at(i)->width, 64);
         QCOMPARE(frames.at(i)->height, 48);
-        QCOMPARE(frames.at(i)->dataSize, VyxImage::paddedStride(64, 3) * 48);
-        // A copy of the composed frame: RGB bytes of the source colour.
-        QCOMPARE(int(frames.at(i)->data[0]), 10);
-        QCOMPARE(int(frames.at(i)->data[1]), 20);
-        QCOMPARE(int(frames.at(i)->data[2]), 30);
+        // The composed frame converted once to I420: Y, U and V planes of the
+        // source colour.
+        QCOMPARE(frames.at(i)->format, VyxImage::kFormatI420);
+        QCOMPARE(frames.at(i)->dataSize, 64 * 48 * 3 / 2);
+        VyxImage expected;
+        QImage colour(64, 48, QImage::Format_RGB32);
+        colour.fill(qRgb(10, 20, 30));
+        QVERIFY(VyxFrameConverter::toI420(colour, colour.size(), &expected));
+        QVERIFY(std::memcmp(frames.at(i)->data, expected.data, size_t(expected.dataSize)) == 0);
         QVERIFY(placeholders.at(i)->captured);
         QVERIFY(!placeholders.at(i)->ready);
     }
@@ -236,6 +258,9 @@ void TestImageCaptureThread::clearAndFreeEmptiesList()
 // then is attached, not the one current when the placeholder comes due.
 void TestImageCaptureThread::placeholderGetsThePictureOfItsMoment()
 {
+    // A broadcast runs from the start: only then does the shown scene keep the
+    // frames of the last moments.
+    VyxAVQueue::instance()->streamClock()->setOffsetUs(steadyNowUs());
     GreySource source;
     source.grey = 50;
     VyxImageProcessThread composer;
@@ -266,8 +291,8 @@ void TestImageCaptureThread::placeholderGetsThePictureOfItsMoment()
     m_page.shown = m_composer;
 
     QCOMPARE(frames.size(), 2);
-    QCOMPARE(int(frames.at(0)->data[0]), 50);
-    QCOMPARE(int(frames.at(1)->data[0]), 150);
+    QCOMPARE(int(frames.at(0)->data[0]), greyLuma(50));
+    QCOMPARE(int(frames.at(1)->data[0]), greyLuma(150));
     qDeleteAll(frames);
 }
 
@@ -293,7 +318,7 @@ void TestImageCaptureThread::unchangedFrameSharesPixels()
     QVERIFY(frames.at(0)->data == frames.at(1)->data);
     QVERIFY(frames.at(1)->data == frames.at(2)->data);
     QCOMPARE(*frames.at(0)->refCount, 3);
-    QCOMPARE(int(frames.at(2)->data[0]), 10);
+    QCOMPARE(int(frames.at(2)->data[0]), lumaOf(qRgb(10, 20, 30)));
     qDeleteAll(frames);
 }
 
@@ -363,7 +388,7 @@ void TestImageCaptureThread::encoderFarBehindWarnsOnceAndRepeatsPictures()
     QCOMPARE(logged.count("behind"), 1);
     for (const VyxImage *frame : frames) {
         QVERIFY(frame->data == frames.first()->data);
-        QCOMPARE(int(frame->data[0]), 70);
+        QCOMPARE(int(frame->data[0]), greyLuma(70));
     }
     qDeleteAll(frames);
 }

@@ -115,7 +115,9 @@ private slots:
     void noFrameBeforeStartOrWithoutValidSize();
     void paddedRowsKeepTheirPixels();
     void passDoesNotHoldTheLock();
+    void frameNearGivesTheFrameOfThatMoment_data();
     void frameNearGivesTheFrameOfThatMoment();
+    void heldFrameIsNeverPaintedAgain();
     void sourceStampDatesTheFrame();
 };
 
@@ -286,15 +288,33 @@ void TestImageProcessThread::passDoesNotHoldTheLock()
     QVERIFY2(blockedMs < 1000, qPrintable(QString::number(blockedMs)));
 }
 
-// Frames of the last moments are kept with their times; a time between two frames
-// gives the nearer one, a time past the newest gives the newest.
+void TestImageProcessThread::frameNearGivesTheFrameOfThatMoment_data()
+{
+    QTest::addColumn<bool>("broadcast");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("keepsHistory");
+    QTest::newRow("shown while publishing") << true << true << true;
+    QTest::newRow("not publishing") << false << true << false;
+    QTest::newRow("not shown") << true << false << false;
+}
+
+// While the scene is shown and a broadcast runs, frames of the last moments are
+// kept with their times: a time between two frames gives the nearer one, a time
+// past the newest gives the newest. Otherwise nobody looks back, and only the
+// latest frame is kept.
 void TestImageProcessThread::frameNearGivesTheFrameOfThatMoment()
 {
+    QFETCH(bool, broadcast);
+    QFETCH(bool, shown);
+    QFETCH(bool, keepsHistory);
+    if (broadcast)
+        VyxStreamClock::broadcast()->setOffsetUs(steadyNowUs());
     FakeSource source;
     source.setImage(solid(8, 8, qRgb(40, 40, 40)));
     VyxImageProcessThread thread;
     thread.setResolution(8, 8);
     thread.setInterval(kIntervalMs);
+    thread.setShown(shown);
     QImage frame;
     int64_t frameUs = 0;
     QVERIFY(!thread.frameNear(steadyNowUs(), &frame, &frameUs));  // nothing before the start
@@ -302,19 +322,51 @@ void TestImageProcessThread::frameNearGivesTheFrameOfThatMoment()
     thread.startThread();
     QTRY_VERIFY_WITH_TIMEOUT(thread.frameNear(steadyNowUs(), &frame, &frameUs) && qRed(frame.pixel(0, 0)) == 40,
                              kWaitMs);
-    QTest::qWait(5 * kIntervalMs);
+    const int passMs = shown ? kIntervalMs : VyxImageProcessThread::kUnshownIntervalMs;
+    QTest::qWait(3 * passMs);
     const int64_t darkUs = steadyNowUs();
-    QTest::qWait(5 * kIntervalMs);
+    QTest::qWait(3 * passMs);
     source.setImage(solid(8, 8, qRgb(220, 220, 220)));
     QTRY_VERIFY_WITH_TIMEOUT(thread.frameNear(steadyNowUs(), &frame, &frameUs) && qRed(frame.pixel(0, 0)) == 220,
                              kWaitMs);
     QVERIFY(thread.frameNear(darkUs, &frame, &frameUs));
-    QCOMPARE(qRed(frame.pixel(0, 0)), 40);
-    QVERIFY(std::llabs(frameUs - darkUs) <= 2 * kIntervalMs * 1000);
+    if (keepsHistory) {
+        QCOMPARE(qRed(frame.pixel(0, 0)), 40);
+        QVERIFY(std::llabs(frameUs - darkUs) <= 2 * kIntervalMs * 1000);
+    } else {
+        QCOMPARE(qRed(frame.pixel(0, 0)), 220);
+    }
     QVERIFY(thread.frameNear(steadyNowUs() + 1000000, &frame, &frameUs));
     QCOMPARE(qRed(frame.pixel(0, 0)), 220);
     thread.stop();
     QVERIFY(thread.wait(kWaitMs));
+    VyxStreamClock::broadcast()->reset();
+}
+
+// Frame buffers are reused, but never one that someone still holds: a frame handed
+// out keeps its picture however many passes follow.
+void TestImageProcessThread::heldFrameIsNeverPaintedAgain()
+{
+    FakeSource source;
+    source.setImage(solid(16, 16, qRgb(10, 10, 10)));
+    VyxImageProcessThread thread;
+    thread.setResolution(16, 16);
+    thread.setInterval(kIntervalMs);
+    thread.updateSources({VyxSourceItem{&source, QRect(0, 0, 16, 16)}});
+    thread.startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(qRed(thread.latestFrame().pixel(0, 0)) == 10, kWaitMs);
+    const QImage held = thread.latestFrame();
+    const QImage copy = held.copy();
+    QSet<qint64> keys;
+    for (int shade = 20; shade <= 200; shade += 30) {
+        source.setImage(solid(16, 16, qRgb(shade, shade, shade)));
+        QTRY_VERIFY_WITH_TIMEOUT(qRed(thread.latestFrame().pixel(0, 0)) == shade, kWaitMs);
+        keys.insert(thread.latestFrame().cacheKey());
+    }
+    thread.stop();
+    QVERIFY(thread.wait(kWaitMs));
+    QCOMPARE(held, copy);
+    QCOMPARE(keys.size(), 7);  // each composed picture is told apart from the others
 }
 
 // A composed frame shows its sources as they were captured: it carries the

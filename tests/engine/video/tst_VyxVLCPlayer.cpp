@@ -91,6 +91,7 @@ private slots:
     void audioFormatDefaults();
     void framesArriveAtRealSizeInTheirColours_data();
     void framesArriveAtRealSizeInTheirColours();
+    void frameOutlivesThePlayersBuffers();
     void pcmHasAskedRateAndChannels_data();
     void pcmHasAskedRateAndChannels();
     void unreadAudioStaysBounded();
@@ -242,6 +243,21 @@ void TestVyxVLCPlayer::framesArriveAtRealSizeInTheirColours_data()
     QTest::newRow("854x480: rows not a multiple of 4 bytes") << 854 << 480;
 }
 
+// The frame is libvlc's own buffer, lent without a copy: it keeps its picture
+// after the player stopped and freed its buffers.
+void TestVyxVLCPlayer::frameOutlivesThePlayersBuffers()
+{
+    QSharedPointer<VyxVLCPlayer> player = fileOnPlayer(m_video640);
+    QCOMPARE(player->start(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->latestImage().isNull(), kFirstFrameTimeoutMs);
+    const QImage frame = player->latestImage();
+    const QColor before = frame.pixelColor(10, 10);
+    player->stop();
+    player.clear();
+    QCOMPARE(frame.pixelColor(10, 10), before);
+    QVERIFY(isNear(before, MediaFixtures::barColourAt(10, 640)));
+}
+
 // Checks the size (not 800x600, not the decoder's padded buffer), red staying red
 // (no red/blue exchange), and rows that are not skewed: a wrong row length would
 // move the bars further with every row, so the bottom row is checked as well.
@@ -256,7 +272,11 @@ void TestVyxVLCPlayer::framesArriveAtRealSizeInTheirColours()
     player->stop();
 
     QCOMPARE(frame.size(), QSize(width, height));
-    QCOMPARE(frame.format(), QImage::Format_RGB888);
+    // 32-bit, drawn by compositions as it is; RGB32 needs every pixel opaque.
+    QCOMPARE(frame.format(), QImage::Format_RGB32);
+    for (int y : {0, height / 2, height - 1})
+        for (int x : {0, width / 2, width - 1})
+            QCOMPARE(qAlpha(reinterpret_cast<const QRgb *>(frame.constScanLine(y))[x]), 255);
     const int third = width / 3;
     const int columns[] = {third / 2, third + third / 2, width - third / 2, 4, third - 4, third + 4, width - 4};
     for (int y : {2, height / 2, height - 3}) {

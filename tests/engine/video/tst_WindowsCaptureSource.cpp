@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -118,6 +119,7 @@ private slots:
     void widthRoundedDownToMultipleOfFour_data();
     void widthRoundedDownToMultipleOfFour();
     void grabShowsPaintedPattern();
+    void sharedMemoryGrabsMatchAndStayIntact();
     void rectangleOffScreenIsClipped_data();
     void rectangleOffScreenIsClipped();
     void cursorDrawnAtPointerPosition();
@@ -198,6 +200,39 @@ void TestWindowsCaptureSource::grabShowsPaintedPattern()
     for (int y = 0; y < area.height(); ++y)
         for (int x = 0; x < area.width(); ++x)
             QCOMPARE(QColor(image.pixel(x, y)), QColor(patternAt(x, y)));
+}
+
+// Grabs through shared memory show what grabs through the connection show; an image
+// still held keeps its picture while later grabs go on (its segment is not grabbed
+// into again), and it outlives the grabber.
+void TestWindowsCaptureSource::sharedMemoryGrabsMatchAndStayIntact()
+{
+    const QRect area(300, 200, 128, 96);
+    PatternWindow window(m_connection, area);
+    window.fill(qRgb(200, 30, 30));
+    std::unique_ptr<X11ScreenGrabber> grabber(new X11ScreenGrabber);
+    QVERIFY(grabber->usesSharedMemory());  // Xvfb offers MIT-SHM to local clients
+    const QImage red = grabber->grab(area);
+    QCOMPARE(red.size(), area.size());
+    QCOMPARE(QColor(red.pixel(10, 10)), QColor(qRgb(200, 30, 30)));
+
+    window.paint(patternAt);
+    std::vector<QImage> later;
+    for (int i = 0; i < 6; ++i)  // more grabs than segments are kept
+        later.push_back(grabber->grab(area));
+    QCOMPARE(QColor(red.pixel(10, 10)), QColor(qRgb(200, 30, 30)));
+    QVERIFY(!later.back().isNull());
+
+    grabber->setSharedMemoryEnabled(false);
+    QVERIFY(!grabber->usesSharedMemory());
+    const QImage plain = grabber->grab(area);
+    grabber->setSharedMemoryEnabled(true);
+    const QImage shared = grabber->grab(area);
+    grabber.reset();
+    QCOMPARE(shared, plain);
+    for (const QImage &image : later)
+        QCOMPARE(image, plain);
+    QCOMPARE(QColor(plain.pixel(5, 5)), QColor(patternAt(5, 5)));
 }
 
 void TestWindowsCaptureSource::rectangleOffScreenIsClipped_data()
