@@ -2,11 +2,13 @@
 #include "VyxSceneWidget.h"
 
 #include "MOption.h"
+#include "VyxFrameConverter.h"
 #include "VyxImage.h"
 #include "VyxImageProcess.h"
 #include "VyxImageProcessProxy.h"
 #include "VyxImageProcessThread.h"
 #include "VyxLog.h"
+#include "VyxPixmapItem.h"
 #include "VyxSceneThumbNail.h"
 
 #include <QHBoxLayout>
@@ -21,6 +23,11 @@ const int kThumbnailIntervalMs = 100;
 // The frame interval when the frame rate setting is missing or below 1 (25 fps).
 const int kDefaultFrameIntervalMs = 40;
 const int kRgbBytesPerPixel = 3;
+// A thumbnail item draws its picture 10 pixels smaller than itself; items smaller
+// than this (not laid out yet) get the default size.
+const int kThumbnailMargin = 10;
+const int kMinThumbnailSide = 16;
+const QSize kDefaultThumbnailSize(160, 120);
 
 VyxSceneWidget *g_page = nullptr;  // GUI thread only
 
@@ -85,6 +92,9 @@ void VyxSceneWidget::addScene()
     const QSize resolution = options->getOption("res", "encoder").toSize();
     thread->setResolution(resolution.width(), resolution.height());
     thread->setInterval(frameIntervalMs(options->getOption("fps", "encoder").toInt()));
+    // Only the scene shown composes at the frame rate; the others feed their
+    // thumbnails.
+    thread->setShown(sceneCount == shownSceneIndex.load());
     thread->startThread();
 
     auto *holder = new VyxImageProcessProxy(this);
@@ -121,6 +131,8 @@ void VyxSceneWidget::onSceneChanged(int index)
         return;
     stackedWidget->setCurrentIndex(index);
     shownSceneIndex = index;
+    for (int i = 0; i < sceneCount; ++i)
+        sceneTable[size_t(i)].thread->setShown(i == index);
     VYX_TRACE("scene changed to %d", index);
 }
 
@@ -144,14 +156,27 @@ QImage VyxSceneWidget::imageFromFrame(const VyxImage &frame)
     return image;
 }
 
+// Each thumbnail shares its scene's composed frame and is made only when that frame
+// changed, already at the size the thumbnail shows it.
 void VyxSceneWidget::onTimeout()
 {
     for (int i = 0; i < sceneCount; ++i) {
-        std::unique_ptr<VyxImage> frame(sceneTable[size_t(i)].thread->frameImage());
-        if (!frame || frame->dataSize <= 0)
+        const QImage frame = sceneTable[size_t(i)].thread->latestFrame();
+        if (frame.isNull() || frame.cacheKey() == thumbnailKeys[size_t(i)])
             continue;
-        const QImage image = imageFromFrame(*frame);
-        if (!image.isNull())
-            scenes->setThumbnail(image, i);
+        thumbnailKeys[size_t(i)] = frame.cacheKey();
+        const QImage thumbnail = VyxFrameConverter::scaled(frame, thumbnailSize(i, frame.size()));
+        if (!thumbnail.isNull())
+            scenes->setThumbnail(thumbnail, i);
     }
+}
+
+QSize VyxSceneWidget::thumbnailSize(int index, const QSize &frameSize) const
+{
+    // The picture area of the item (it leaves a 5-pixel margin on each side).
+    const VyxPixmapItem *item = scenes->item(index);
+    const QSize shown = item != nullptr ? item->size() - QSize(kThumbnailMargin, kThumbnailMargin) : QSize();
+    if (shown.width() < kMinThumbnailSide || shown.height() < kMinThumbnailSide)
+        return frameSize.scaled(kDefaultThumbnailSize, Qt::KeepAspectRatio);
+    return shown.boundedTo(frameSize);
 }

@@ -62,6 +62,8 @@ private:
     };
 
     void addScene();
+    // The size a scene's thumbnail is made at: what its item shows.
+    QSize thumbnailSize(int index, const QSize &frameSize) const;
 
     QHBoxLayout *horizontalLayout;
     QStackedWidget *stackedWidget;
@@ -71,5 +73,6 @@ private:
     std::array<Scene, kSceneCount> sceneTable;
     int sceneCount = 0;
     std::atomic<int> shownSceneIndex{0};  // written on the GUI thread only
+    std::array<qint64, kSceneCount> thumbnailKeys{};  // the frame each thumbnail shows
     QTimer thumbnailTimer;
 };
