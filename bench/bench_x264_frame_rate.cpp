@@ -6,14 +6,18 @@
 // carry at once.
 
 #include "MOption.h"
+#include "TestEnvironment.h"
 #include "VyxAVQueue.h"
+#include "VyxLog.h"
 #include "VyxStreamHeaders.h"
 #include "VyxX264Encoder.h"
 
-#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSize>
+#include <QTemporaryDir>
 
 #include <libyuv.h>
 
@@ -38,8 +42,8 @@ struct Peaks
     double averageKbps = 0.0;
 };
 
-// A desktop with a window whose text scrolls and a box that moves: flat areas,
-// sharp edges and steady motion, as a lecture's screen has.
+// A desktop with a window whose text scrolls, a box that moves and a video in a
+// corner: flat areas, sharp edges, steady motion and detail that never repeats.
 QImage screenLikeFrame(int index)
 {
     QImage frame(kWidth, kHeight, QImage::Format_RGB32);
@@ -56,13 +60,33 @@ QImage screenLikeFrame(int index)
                                          .arg(index % 97));
     }
     painter.fillRect(QRect(200 + (index * 7) % 800, 650, 120, 50), QColor(220, 60, 30));
+    painter.end();
+    // A video playing in a corner of the screen: detail that changes every frame.
+    uint32_t noise = 12345u + uint32_t(index) * 7919u;
+    for (int y = 100; y < 340; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(frame.scanLine(y));
+        for (int x = 1020; x < 1240; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            row[x] = qRgb(int(noise >> 24), int((noise >> 16) & 0xFF), int((noise >> 8) & 0xFF));
+        }
+    }
     return frame;
 }
 
-Peaks encodeWith(const x264_param_t &opened, uint32_t fpsDen, const std::vector<std::vector<uint8_t>> &pictures)
+// annexBPath: when not empty, the stream is also written there as an H.264
+// elementary stream (start codes, headers in front), for ffprobe.
+Peaks encodeWith(const x264_param_t &opened, uint32_t fpsDen, const std::vector<std::vector<uint8_t>> &pictures,
+                 const QString &annexBPath = QString())
 {
     x264_param_t params = opened;
     params.i_fps_den = fpsDen;
+    QFile annexB(annexBPath);
+    if (!annexBPath.isEmpty()) {
+        params.b_annexb = 1;
+        params.b_repeat_headers = 1;
+        if (!annexB.open(QIODevice::WriteOnly))
+            return Peaks();
+    }
     x264_t *encoder = x264_encoder_open(&params);
     Peaks peaks;
     if (encoder == nullptr)
@@ -94,6 +118,8 @@ Peaks encodeWith(const x264_param_t &opened, uint32_t fpsDen, const std::vector<
         }
         if (bytes <= 0)
             continue;
+        if (annexB.isOpen())
+            annexB.write(reinterpret_cast<const char *>(nals[0].p_payload), bytes);  // NAL units are contiguous
         totalBytes += bytes;
         peaks.largestFrameBytes = std::max(peaks.largestFrameBytes, bytes);
         lastSecond.push_back(bytes);
@@ -112,7 +138,10 @@ Peaks encodeWith(const x264_param_t &opened, uint32_t fpsDen, const std::vector<
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Text is drawn into the frames: that needs the GUI application, not a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    VyxLog::instance()->setLevel(VyxLog::Warn);
     MOption *options = MOption::instance();
     options->setOption(QSize(kWidth, kHeight), QStringLiteral("res"), QStringLiteral("encoder"));
     options->setOption(kFps, QStringLiteral("fps"), QStringLiteral("encoder"));
@@ -139,6 +168,15 @@ int main(int argc, char **argv)
                     den, peaks.largestFrameBytes, peaks.largestFrameBytes / 1024.0, peaks.busiestSecondBits / 1000,
                     peaks.averageKbps);
     }
+    // The frame rate the stream itself states (the SPS timing), as a player reads it.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stream.h264"));
+    encodeWith(*product.parameters(), product.parameters()->i_fps_den, pictures, path);
+    const TestEnvironment::ProcessResult probe = TestEnvironment::run(
+        TestEnvironment::findTool(QStringLiteral("ffprobe")),
+        {"-v", "error", "-select_streams", "v", "-show_entries", "stream=r_frame_rate,avg_frame_rate", "-of",
+         "compact=p=0", path});
+    std::printf("the stream as encoded states: %s\n", probe.standardOutput.trimmed().constData());
     product.fini();
     VyxAVQueue::destroyInstance();
     VyxStreamHeaders::instance()->clear();

@@ -1,5 +1,6 @@
 #include "VyxImageProcessThread.h"
 
+#include "LinuxLargeBuffers.h"
 #include "VyxFrameConverter.h"
 #include "VyxFramePacer.h"
 #include "VyxImage.h"
@@ -19,13 +20,14 @@ namespace {
 // How long composed frames are kept while the scene is shown and a broadcast runs.
 // A placeholder reaches the image-capture thread after its moment by the device's
 // buffer, the audio thread's poll and the audio encoder's held-back frames
-// (together some 50 to 150 ms); this covers that with room to spare, and bounds
-// the memory to a few frames. Otherwise only the latest frame is kept: nobody
-// looks back.
-const int64_t kHistoryUs = 400000;
-// Frame buffers kept for reuse beyond those the history holds: the one being
-// handed to the image-capture thread, the thumbnail's, one spare.
-const size_t kSpareFrameBuffers = 3;
+// (together some 50 to 150 ms); a quarter of a second covers that with 100 ms to
+// spare and bounds the memory to six or seven frames at 25 fps. Otherwise only
+// the latest frame is kept: nobody looks back.
+const int64_t kHistoryUs = 250000;
+// Frame buffers kept for reuse beyond those the history holds: the one the next
+// pass paints into (nobody downstream keeps a composed frame: the image-capture
+// thread converts it, thumbnails are scaled copies).
+const size_t kSpareFrameBuffers = 1;
 const QRgb kBlack = 0xff000000u;
 // A source image stamped longer ago than this is not new: its stamp is ignored.
 const int64_t kMaxSourceAgeUs = 250000;
@@ -41,6 +43,8 @@ VyxImageProcessThread::VyxImageProcessThread(QObject *parent)
     : VyxThread(parent)
 {
     setObjectName(QStringLiteral("VyxImageProcessThread"));
+    // Frames are made and freed on many threads from here on.
+    mapLargeBuffersSeparately();
 }
 
 VyxImageProcessThread::~VyxImageProcessThread()
@@ -220,23 +224,31 @@ QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t
         if (!image.hasAlphaChannel() && layers.back().target.contains(frameRect))
             firstShown = layers.size() - 1;
     }
+    // A stale stamp (a paused player, a camera that stopped) shows no moment. A
+    // media player's stamp may lie ahead of the pass: its pictures are delayed
+    // onto the frame moments. The oldest fresh stamp dates the frame.
+    std::vector<LayerKey> drawn;
+    for (size_t i = firstShown; i < layers.size(); ++i) {
+        const int64_t capturedUs = captureTimeOf(layers[i].image);
+        if (capturedUs >= passStartUs - kMaxSourceAgeUs && (oldestStampUs == 0 || capturedUs < oldestStampUs))
+            oldestStampUs = capturedUs;
+        drawn.push_back(LayerKey{layers[i].image.cacheKey(), layers[i].target});
+    }
+    *shownWallUs = oldestStampUs > 0 ? oldestStampUs : passStartUs;
+    if (!m_lastComposed.isNull() && drawn == m_lastLayers)
+        return m_lastComposed;
+
     QImage frame = takeFrameBuffer();
     if (layers.empty() || !layers[firstShown].target.contains(frameRect) || layers[firstShown].image.hasAlphaChannel())
         frame.fill(kBlack);
     QPainter painter(&frame);
-    for (size_t i = firstShown; i < layers.size(); ++i) {
-        // A stale stamp (a paused player, a camera that stopped) shows no moment.
-        // A media player's stamp may lie ahead of the pass: its pictures are
-        // delayed onto the frame moments.
-        const int64_t capturedUs = captureTimeOf(layers[i].image);
-        if (capturedUs >= passStartUs - kMaxSourceAgeUs && (oldestStampUs == 0 || capturedUs < oldestStampUs))
-            oldestStampUs = capturedUs;
-        // Scaled only when the picture differs from its place's size; 32-bit
-        // pictures are then copied onto the 32-bit frame without conversion.
+    // Scaled only when a picture differs from its place's size; 32-bit pictures
+    // are then copied onto the 32-bit frame without conversion.
+    for (size_t i = firstShown; i < layers.size(); ++i)
         painter.drawImage(layers[i].target.topLeft(), VyxFrameConverter::scaled(layers[i].image, layers[i].target.size()));
-    }
     painter.end();
-    *shownWallUs = oldestStampUs > 0 ? oldestStampUs : passStartUs;
+    m_lastLayers = std::move(drawn);
+    m_lastComposed = frame;
     return frame;
 }
 

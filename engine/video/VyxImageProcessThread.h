@@ -82,6 +82,13 @@ private:
         QImage image;
         int64_t wallUs;
     };
+    // What one pass draws of one item: which picture (by its cache key), where.
+    struct LayerKey
+    {
+        qint64 imageKey;
+        QRect target;
+        bool operator==(const LayerKey &other) const { return imageKey == other.imageKey && target == other.target; }
+    };
 
     // Paints the items' images for the frame moment momentUs into a fresh frame,
     // without the lock; *shownWallUs is the oldest capture stamp of the images
@@ -100,6 +107,11 @@ private:
     // image-capture thread, thumbnails); one that only this list holds is painted
     // again instead of allocating a new one. The composition thread's own.
     std::vector<QImage> m_framePool;
+    // What the last composed frame shows: a pass that would draw the same pictures
+    // at the same places hands out that frame again instead of painting a copy
+    // (an empty scene, a still picture), so nobody downstream converts it again.
+    std::vector<LayerKey> m_lastLayers;
+    QImage m_lastComposed;
 
     // m_passLock is held by the thread for a whole pass over its copy of the list,
     // so waitForPass can tell when no pass uses an older list any more. Taken

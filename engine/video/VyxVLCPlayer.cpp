@@ -6,6 +6,7 @@
 #include "VyxImageProcessThread.h"
 #include "VyxLog.h"
 #include "VyxStreamClock.h"
+#include "LinuxThreadName.h"
 #include "VyxVLCLog.h"
 
 #include <QDir>
@@ -396,6 +397,7 @@ void VyxVLCPlayer::onUnlockFrame(void *opaque, void *picture, void *const *plane
 
 void VyxVLCPlayer::onDisplayFrame(void *opaque, void *picture)
 {
+    nameCallingThreadOnce("VyxVLCVideo");
     if (picture)
         static_cast<VyxVLCPlayer *>(opaque)->storeFrame(static_cast<const uint8_t *>(picture));
 }
@@ -451,6 +453,7 @@ void VyxVLCPlayer::moveSound(int64_t byUs)
 
 void VyxVLCPlayer::onPlayAudio(void *opaque, const void *samples, unsigned count, int64_t pts)
 {
+    nameCallingThreadOnce("VyxVLCAudio");
     auto *self = static_cast<VyxVLCPlayer *>(opaque);
     const int64_t dueUs = self->waitUntilDue(pts) + self->m_mediaDelayUs.load();
     self->appendAudioAt(static_cast<const char *>(samples), int(count) * self->m_channels * kBytesPerSample,
