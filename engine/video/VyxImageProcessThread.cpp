@@ -1,6 +1,5 @@
 #include "VyxImageProcessThread.h"
 
-#include "LinuxLargeBuffers.h"
 #include "VyxFrameConverter.h"
 #include "VyxFramePacer.h"
 #include "VyxImage.h"
@@ -20,10 +19,10 @@ namespace {
 // How long composed frames are kept while the scene is shown and a broadcast runs.
 // A placeholder reaches the image-capture thread after its moment by the device's
 // buffer, the audio thread's poll and the audio encoder's held-back frames
-// (together some 50 to 150 ms); a quarter of a second covers that with 100 ms to
-// spare and bounds the memory to six or seven frames at 25 fps. Otherwise only
-// the latest frame is kept: nobody looks back.
-const int64_t kHistoryUs = 250000;
+// (together some 50 to 150 ms, more on a loaded machine); this covers that with
+// room to spare and bounds the memory to ten frames at 25 fps. Otherwise only the
+// latest frame is kept: nobody looks back.
+const int64_t kHistoryUs = 400000;
 // Frame buffers kept for reuse beyond those the history holds: the one the next
 // pass paints into (nobody downstream keeps a composed frame: the image-capture
 // thread converts it, thumbnails are scaled copies).
@@ -43,8 +42,6 @@ VyxImageProcessThread::VyxImageProcessThread(QObject *parent)
     : VyxThread(parent)
 {
     setObjectName(QStringLiteral("VyxImageProcessThread"));
-    // Frames are made and freed on many threads from here on.
-    mapLargeBuffersSeparately();
 }
 
 VyxImageProcessThread::~VyxImageProcessThread()
