@@ -104,7 +104,8 @@ void enqueueMoreThanTheBuffersHold()
         packet->payload.write1Bytes(0x27);   // inter frame, AVC
         packet->payload.write1Bytes(0x01);   // NAL units
         packet->payload.append(filler.constData(), kPacketBytes);
-        packet->dts = 40 * i;
+        // Within the send backlog's bound, so the sender keeps them all and blocks.
+        packet->dts = 5 * i;
         packet->ready = true;
         VyxAVQueue::instance()->enqueue(packet);
     }
@@ -368,7 +369,7 @@ void TestRtmpSendThread::refusedConnectionIsReported()
     thread.setUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(TestEnvironment::freeTcpPort()));
     thread.startThread();
     QVERIFY(thread.wait(kThreadEndMs));
-    QTRY_COMPARE(window.errors, QStringList({kErrorText}));
+    QTRY_COMPARE(window.errors, QStringList({QString::fromLatin1(kErrorText) + "\nthe server refused the connection"}));
     QVERIFY(filesIn(recordDir.path()).isEmpty());   // the file is opened only once connected
 }
 
@@ -394,7 +395,7 @@ void TestRtmpSendThread::resetMidStreamIsReportedAndRecordingClosed()
     thread.startThread();
     QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), kThreadEndMs);
     feeder.stop();
-    QTRY_COMPARE(window.errors, QStringList({kErrorText}));
+    QTRY_COMPARE(window.errors, QStringList({QString::fromLatin1(kErrorText) + "\nthe server closed the connection"}));
     // The real cause once, through our log; nothing on the terminal beside it.
     const QByteArray logged = log.text();
     QCOMPARE(countOf(logged, "RTMP send failed"), 1);
@@ -427,7 +428,7 @@ void TestRtmpSendThread::stalledServerIsReportedWhileStatusTicks()
 
     QTRY_VERIFY_WITH_TIMEOUT(!window.errors.isEmpty(), kStallReportLatestMs);
     const qint64 reportedAfterMs = sinceStall.elapsed();
-    QCOMPARE(window.errors, QStringList({kErrorText}));
+    QCOMPARE(window.errors, QStringList({QString::fromLatin1(kErrorText) + "\nthe server did not answer for 15 s"}));
     QVERIFY2(reportedAfterMs >= (kStallSeconds - 1) * 1000, qPrintable(QString::number(reportedAfterMs)));
     QVERIFY(thread.wait(kThreadEndMs));
     // The ticks went on during the blocked send, the averaged rate falling.
