@@ -383,7 +383,7 @@ void VyxMainWindow::errorInfo(QString info)
 
 void VyxMainWindow::onStatus(int audioKbps, int videoKbps, int fps, qlonglong sendDataCount)
 {
-    statusLabel->setText(VyxPublishPipeline::statusText(audioKbps, videoKbps, fps, sendDataCount));
+    statusLabel->setText(pipeline->statusLine(audioKbps, videoKbps, fps, sendDataCount));
 }
 
 void VyxMainWindow::addToShownScene(VyxSourceAbstract *source)

@@ -126,7 +126,7 @@ void VyxRecordingWriter::finish()
 
 QString VyxRecordingWriter::fileName() const
 {
-    QMutexLocker locker(const_cast<QMutex *>(&m_lock));
+    QMutexLocker locker(&m_lock);
     return m_fileName;
 }
 

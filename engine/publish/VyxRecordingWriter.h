@@ -83,7 +83,7 @@ private:
     QString writeErrorText(int errorNumber) const;
 
     // --- guarded by m_lock
-    QMutex m_lock;
+    mutable QMutex m_lock;
     QWaitCondition m_workArrived;
     QWaitCondition m_roomFreed;
     QList<PendingTag> m_pending;

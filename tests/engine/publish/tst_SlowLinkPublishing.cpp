@@ -176,6 +176,10 @@ void TestSlowLinkPublishing::publish(int slowMs, int fastMs, Run *run)
             run->serverRecording = path;
     }
     QVERIFY(!run->serverRecording.isEmpty());
+    // The server's folder goes with its restart: keep its recording with ours.
+    const QString kept = run->recordDir.filePath(QStringLiteral("server.flv.kept"));
+    QVERIFY(QFile::copy(run->serverRecording, kept));
+    run->serverRecording = kept;
     QVERIFY(g_nginx->start());   // for the next test, on new ports
     delete g_link;
     g_link = new SlowLink(g_nginx->rtmpPort(), g_slowKbit);
