@@ -162,11 +162,9 @@ int main(int argc, char **argv)
     const FileFigures server = figuresOf(serverPath);
     int fedVideo = 0;
     int fedAudio = 0;
-    for (const VyxAVPacket *packet : packets) {
-        if (packet->dts <= feeder.lastFedDtsMs()) {
-            fedVideo += packet->type == VyxAVPacket::kTypeVideo ? 1 : 0;
-            fedAudio += packet->type == VyxAVPacket::kTypeAudio ? 1 : 0;
-        }
+    for (int i = 0; i < feeder.fed(); ++i) {
+        fedVideo += packets[i]->type == VyxAVPacket::kTypeVideo ? 1 : 0;
+        fedAudio += packets[i]->type == VyxAVPacket::kTypeAudio ? 1 : 0;
     }
     std::printf("memory: baseline %ld kB, peak %ld kB (+%ld kB)\n", baselineKb, peakKb, peakKb - baselineKb);
     std::printf("dropped for the network: %lld video frames of %d\n",
@@ -175,7 +173,7 @@ int main(int argc, char **argv)
     std::printf("server received: %.2f s, %lld bytes, %d video and %d audio tags; decodes cleanly: %s\n",
                 server.seconds, static_cast<long long>(server.bytes), server.videoTags, server.audioTags,
                 FlvChecks::decodesCleanly(serverPath, &why) ? "yes" : qPrintable(why));
-    std::printf("our recording: %.2f s, %lld bytes, %d video and %d audio tags\n", ours.seconds,
+    std::printf("our recording: %.2f s, %lld bytes, %d video and %d audio tags (sequence headers included)\n", ours.seconds,
                 static_cast<long long>(ours.bytes), ours.videoTags, ours.audioTags);
     qDeleteAll(packets);
     PublishTestSetup::end();

@@ -1,4 +1,5 @@
 #include "FlvChecks.h"
+#include "FixtureMedia.h"
 #include "FlvFixture.h"
 #include "FlvMetaData.h"
 #include "RealTimeFeeder.h"
@@ -113,12 +114,9 @@ void TestRecordingWriter::initTestCase()
     VyxLog::instance()->setLevel(VyxLog::Error);
     if (TestEnvironment::findTool(QStringLiteral("ffmpeg")).isEmpty())
         QSKIP("ffmpeg is needed to make the media fixture");
-    static QTemporaryDir fixtureDir;
-    g_media = new FlvFixture::Media;
     QString why;
-    const QString path = fixtureDir.filePath(QStringLiteral("fixture.flv"));
-    QVERIFY2(FlvFixture::make(path, kFixtureSeconds, &why), qPrintable(why));
-    QVERIFY2(FlvFixture::load(path, g_media, &why), qPrintable(why));
+    g_media = makeFixtureMedia(kFixtureSeconds, &why);
+    QVERIFY2(g_media != nullptr, qPrintable(why));
 }
 
 void TestRecordingWriter::cleanupTestCase()

@@ -31,6 +31,9 @@ private slots:
     void unknownNameIsReportedWithItsCause();
     void stopDuringAHangingLookUpReturnsWithinASecond();
     void hangingLookUpEndsWithItsCause();
+
+private:
+    void publishToUnknownNameUntilItFails();
 };
 
 namespace {
@@ -124,6 +127,13 @@ void TestRtmpNameResolution::cleanup()
 // No name server at all: the look-up fails at once and the box says why.
 void TestRtmpNameResolution::unknownNameIsReportedWithItsCause()
 {
+    publishToUnknownNameUntilItFails();
+}
+
+// Publishes to a name that does not resolve until the look-up gives up; the box
+// then says why.
+void TestRtmpNameResolution::publishToUnknownNameUntilItFails()
+{
     MainWindowStandIn window;
     VyxAVQueue::instance();
     VyxRtmpSendThread thread;
@@ -153,13 +163,7 @@ void TestRtmpNameResolution::hangingLookUpEndsWithItsCause()
 {
     SilentNameServer nameServer;
     QVERIFY(nameServer.isBound());
-    MainWindowStandIn window;
-    VyxAVQueue::instance();
-    VyxRtmpSendThread thread;
-    thread.setUrl(QString::fromLatin1(kUnknownHostUrl));
-    thread.startThread();
-    QVERIFY(thread.wait(kLookUpGivesUpWithinMs));
-    QTRY_COMPARE(window.errors, QStringList{QString::fromUtf8(kNameCause)});
+    publishToUnknownNameUntilItFails();
 }
 
 int main(int argc, char **argv)
