@@ -149,12 +149,12 @@ void VyxRtmpSendThread::run()
     deleteMuxer();
     VYX_TRACE("Vyx RtmpSendThread exit normally.");
     if (result != Success && !isStopRequested())
-        postErrorInfo(failureText(result));
+        postErrorInfo(failureText());
 }
 
 // "translate data error." and, on a second line, why: the box's first line stays
 // what users and their helpers know; the second says what to do about it.
-QString VyxRtmpSendThread::failureText(int result) const
+QString VyxRtmpSendThread::failureText() const
 {
     QString cause;
     if (m_networkTooSlow) {
@@ -177,7 +177,6 @@ QString VyxRtmpSendThread::failureText(int result) const
             break;
         }
     }
-    Q_UNUSED(result);
     const QString first = tr("translate data error.");
     return cause.isEmpty() ? first : first + QLatin1Char('\n') + cause;
 }

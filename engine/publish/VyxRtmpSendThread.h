@@ -89,7 +89,7 @@ private:
     void createMuxer();
     void closeMuxer();
     void deleteMuxer();
-    QString failureText(int result) const;
+    QString failureText() const;
     QString redactedUrl() const;
 
     QTimer m_tickTimer;                 // GUI thread, 1000 ms
