@@ -240,6 +240,7 @@ private slots:
     void statusText();
     void statusTextTellsDropsAndRecording_data();
     void statusTextTellsDropsAndRecording();
+    void statusLineCountsTheBroadcastsDrops();
 
 private:
     // A short publishing run that must work (after an error, the next start works).
@@ -594,6 +595,16 @@ void tst_PublishPipeline::statusTextTellsDropsAndRecording()
     const QString text = VyxPublishPipeline::statusText(12500, 250000, 25, 1536, dropped, skipped, recording);
     QLocale::setDefault(previous);
     QCOMPARE(text, QStringLiteral("  A: 100 kbps  V: 2000 kbps  fps: 25  send: 1 KB  ") + tail);
+}
+
+// The line the main window shows takes the drops from the engine's counter.
+void tst_PublishPipeline::statusLineCountsTheBroadcastsDrops()
+{
+    VyxPublishPipeline pipeline;
+    VyxContext::instance()->framesDroppedForNetwork = 7;
+    const QString line = pipeline.statusLine(12500, 250000, 25, 1536);
+    VyxContext::instance()->framesDroppedForNetwork = 0;
+    QVERIFY2(line.endsWith(QStringLiteral("dropped: 7  ")), qPrintable(line));
 }
 
 QTEST_MAIN(tst_PublishPipeline)
