@@ -14,8 +14,10 @@ public:
     enum Verdict { Healthy, Stopped, ImpossibleRate };
 
     // No block for this long means the samples have stopped: blocks come every
-    // 13-105 ms at the rates and frame sizes the encoders use.
-    static const int64_t kSilenceLimitUs = 1000 * 1000;
+    // 13-105 ms at the rates and frame sizes the encoders use, and a machine under
+    // load may hold the callback for a second; the lecturer still learns of a
+    // dead microphone within two seconds.
+    static const int64_t kSilenceLimitUs = 1500 * 1000;
     // The first block may take longer while the device starts.
     static const int64_t kStartLimitUs = 3000 * 1000;
     // A device may run fast by a few per cent and deliver a burst at its start;
