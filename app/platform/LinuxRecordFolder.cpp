@@ -1,3 +1,4 @@
+// Where the default recording folder goes on Linux: the home folder's "record".
 #include "LinuxRecordFolder.h"
 
 #include <QDir>

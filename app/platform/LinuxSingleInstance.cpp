@@ -1,3 +1,4 @@
+// One capturer per user on Linux: a System V shared-memory segment found through a key file.
 #include "SingleInstanceGuard.h"
 
 #include <QCryptographicHash>

@@ -1,3 +1,4 @@
+// Reads the password line the launcher writes to standard input on Linux, with terminal echo off.
 #include "StandardInputLine.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SIGTERM, SIGINT and SIGHUP on Linux, turned into a clean quit of the event loop.
 #include "TerminationSignals.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Blur behind a window on Linux: X11 offers none, so the window stays as it is.
 #include "BlurBehindWindow.h"
 
 #include <QWidget>

@@ -4,10 +4,10 @@
 // stops. The status line shows the live rates, and the stream carries the scene
 // that was shown when publishing ran.
 
-#include "../AppTestSources.h"
-#include "../WindowTestSupport.h"
-#include "../../service/ServiceTestSupport.h"
-#include "../../widgets/WidgetTestSupport.h"
+#include "AppTestSources.h"
+#include "WindowTestSupport.h"
+#include "ServiceTestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "FlvChecks.h"
 #include "NginxRtmpServer.h"

@@ -5,8 +5,8 @@
 // checks what would look broken. With a tray host (trayer) on the display it also
 // hides the window to the tray and brings it back with a real click on the icon.
 
-#include "../AppTestSources.h"
-#include "../../widgets/WidgetTestSupport.h"
+#include "AppTestSources.h"
+#include "WidgetTestSupport.h"
 
 #include "AppStyleSheet.h"
 #include "TitleWidget.h"

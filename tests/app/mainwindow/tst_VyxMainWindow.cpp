@@ -2,9 +2,9 @@
 // title-bar buttons (minimise with the tray rule, menu, close), the status line,
 // the tab bar, error reports and the add-source actions that need no device.
 
-#include "../AppTestSources.h"
-#include "../WindowTestSupport.h"
-#include "../../widgets/WidgetTestSupport.h"
+#include "AppTestSources.h"
+#include "WindowTestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "DesktopGrabber.h"
 #include "FileChooser.h"

@@ -5,7 +5,7 @@
 // reached the file read back without the store, and the kit's message boxes
 // answered as a user would.
 
-#include "../../widgets/WidgetTestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "KytMessageBox.h"
 #include "MOption.h"

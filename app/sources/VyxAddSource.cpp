@@ -1,0 +1,94 @@
+// What the add-source buttons do before the new source reaches the shown scene's editor.
+#include "VyxAddSource.h"
+
+#include "DesktopGrabber.h"
+#include "FileChooser.h"
+#include "KytMessageBox.h"
+#include "LinuxCameraDevice.h"
+#include "MOption.h"
+#include "VyxCameraSelectorDialog.h"
+#include "VyxCameraSource.h"
+#include "VyxFileSource.h"
+#include "VyxMediaSelectorDialog.h"
+#include "VyxNetStreamSource.h"
+#include "VyxPictureSource.h"
+#include "VyxTimestampBulider.h"
+#include "VyxWindowsCaptureSource.h"
+
+namespace {
+// Cameras deliver at their own pace; polling faster than the frame rate keeps the
+// newest picture at most two thirds of a frame old.
+const double kCameraPollingFactor = 1.5;
+}
+
+int VyxAddSource::frameIntervalMs()
+{
+    const int fps = MOption::instance()->getOption(QStringLiteral("fps"), QStringLiteral("encoder")).toInt();
+    return int(VyxTimestampBulider::videoIntervalForFps(fps));
+}
+
+int VyxAddSource::cameraIntervalMs()
+{
+    return int(frameIntervalMs() / kCameraPollingFactor);
+}
+
+VyxCameraSource *VyxAddSource::askCamera(QWidget *window)
+{
+    VyxCameraSelectorDialog dialog;
+    if (dialog.exec() != QDialog::Accepted || dialog.cameraIndex() < 0)
+        return nullptr;
+    auto *camera = new VyxCameraSource(window);
+    camera->setCamera(cameraIndexForDevice(dialog.cameraIndex(), dialog.deviceName()), dialog.deviceName());
+    camera->setCaptureInterval(cameraIntervalMs());
+    camera->startThread();
+    return camera;
+}
+
+VyxPictureSource *VyxAddSource::askPicture(QWidget *window)
+{
+    const QString path = chooseExistingFile(window, tr("please select a picture"),
+                                            tr("Images (*.png *.bmp *.jpg *.gif)"));
+    if (path.isEmpty())
+        return nullptr;
+    return new VyxPictureSource(path);
+}
+
+VyxFileSource *VyxAddSource::askMediaFile(QWidget *window)
+{
+    const QString path = chooseExistingFile(
+        window, tr("please select a video file"),
+        tr("Videos (*.flv *.rmvb *.mp4 *.mkv *.avi *.wmv);;Audios (*.ape *.mp3 *.aac *.wma)"));
+    if (path.isEmpty())
+        return nullptr;
+    auto *file = new VyxFileSource;
+    file->setMedia(path);
+    file->startThread();
+    return file;
+}
+
+VyxNetStreamSource *VyxAddSource::askNetworkStream()
+{
+    VyxMediaSelectorDialog dialog;
+    if (dialog.exec() == QDialog::Rejected)
+        return nullptr;
+    const QString address = dialog.url().trimmed();
+    if (address.isEmpty()) {
+        KytMessageBox::critical(nullptr, QString(), tr("url can not be empty."), QMessageBox::Ok);
+        return nullptr;
+    }
+    auto *stream = new VyxNetStreamSource;
+    stream->setUrl(address);
+    stream->startThread();
+    return stream;
+}
+
+VyxAddSource::ScreenArea VyxAddSource::createScreenArea(QWidget *window, VyxImageProcess *editor)
+{
+    ScreenArea area;
+    area.frame = new DesktopGrabber;
+    area.source = new VyxWindowsCaptureSource(window);
+    area.source->setCaptureInterval(frameIntervalMs());
+    area.source->setImageProcess(editor);
+    area.frame->setSource(area.source);
+    return area;
+}
