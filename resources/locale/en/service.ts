@@ -8,4 +8,11 @@
         <translation>Remember</translation>
     </message>
 </context>
+<context>
+    <name>VyxSelectRoom</name>
+    <message>
+        <source>Tamsel财经直播发布端</source>
+        <translation>Tamsel Finance Live Publisher</translation>
+    </message>
+</context>
 </TS>
