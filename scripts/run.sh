@@ -102,7 +102,7 @@ fi
 # warnings and errors (the capturer's "[warn]"/"[error]" lines, Qt's warnings).
 mkdir -p "$BIN/logs"
 RUN_LOG="$BIN/logs/run-$(date +%Y%m%d-%H%M%S)-$$.log"
-ls -1t "$BIN"/logs/run-*.log 2>/dev/null | tail -n +"$KEPT_RUN_LOGS" | xargs -r rm -f
+{ ls -1t "$BIN"/logs/run-*.log 2>/dev/null || true; } | tail -n +"$KEPT_RUN_LOGS" | xargs -r rm -f
 export QT_MESSAGE_PATTERN=${QT_MESSAGE_PATTERN:-"[%{time MM-dd hh:mm:ss}][%{type}] %{message}"}
 show_in_terminal() {
   if [ -n "${OSTRO_LOG_CONSOLE:-}" ]; then

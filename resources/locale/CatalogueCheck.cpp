@@ -67,13 +67,21 @@ bool isEnglish(const QString &text)
     return true;
 }
 
-// The entries lupdate marked as not translated: new ones and unfinished ones.
-QList<Message> untranslated(const QString &catalogue)
+// Every entry of a catalogue file, with its translation and whether it is still
+// unfinished (a new entry of lupdate's, or one nobody translated yet).
+struct Entry
 {
-    QList<Message> found;
+    Message message;
+    QString translation;
+    bool unfinished = false;
+};
+
+QList<Entry> readEntries(const QString &catalogue)
+{
+    QList<Entry> entries;
     QFile file(catalogue);
     if (!file.open(QIODevice::ReadOnly))
-        return found;
+        return entries;
     QXmlStreamReader xml(&file);
     QString context;
     Message message;
@@ -92,9 +100,19 @@ QList<Message> untranslated(const QString &catalogue)
             message.comment = xml.readElementText();
         else if (name == QLatin1String("translation")) {
             const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-            if (unfinished)
-                found.append(message);
+            entries.append(Entry{message, xml.readElementText(), unfinished});
         }
+    }
+    return entries;
+}
+
+// The entries lupdate marked as not translated: new ones and unfinished ones.
+QList<Message> untranslated(const QString &catalogue)
+{
+    QList<Message> found;
+    for (const Entry &entry : readEntries(catalogue)) {
+        if (entry.unfinished)
+            found.append(entry.message);
     }
     return found;
 }
@@ -143,36 +161,15 @@ bool addToNewEntries(const QDir &languageDir, const QList<Message> &missing, con
         languageCode = xml.attributes().value(QLatin1String("language")).toString();
     }
     const QString path = languageDir.filePath(QLatin1String(kNewEntriesFile));
-    QList<Message> kept;
-    QList<QString> keptTranslations;
     // Entries of an earlier update that are still not translated come back as
     // missing; the translated ones stay in the file as they are.
-    {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            QXmlStreamReader xml(&file);
-            QString context;
-            Message message;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (!xml.isStartElement())
-                    continue;
-                if (xml.name() == QLatin1String("name"))
-                    context = xml.readElementText();
-                else if (xml.name() == QLatin1String("message"))
-                    message = Message{context, QString(), QString()};
-                else if (xml.name() == QLatin1String("source"))
-                    message.source = xml.readElementText();
-                else if (xml.name() == QLatin1String("comment"))
-                    message.comment = xml.readElementText();
-                else if (xml.name() == QLatin1String("translation")
-                         && xml.attributes().value(QLatin1String("type")) != QLatin1String("unfinished")) {
-                    kept.append(message);
-                    keptTranslations.append(xml.readElementText());
-                }
-            }
-        }
+    QList<Entry> all;
+    for (const Entry &entry : readEntries(path)) {
+        if (!entry.unfinished)
+            all.append(entry);
     }
+    for (const Message &message : missing)
+        all.append(Entry{message, QString(), true});
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -184,11 +181,10 @@ bool addToNewEntries(const QDir &languageDir, const QList<Message> &missing, con
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.1"));
     if (!languageCode.isEmpty())
         xml.writeAttribute(QStringLiteral("language"), languageCode);
-    QList<Message> all = kept + missing;
-    for (int i = 0; i < all.size(); ++i) {
+    for (const Entry &entry : all) {
         xml.writeStartElement(QStringLiteral("context"));
-        xml.writeTextElement(QStringLiteral("name"), all[i].context);
-        writeMessage(xml, all[i], i < kept.size() ? keptTranslations[i] : QString());
+        xml.writeTextElement(QStringLiteral("name"), entry.message.context);
+        writeMessage(xml, entry.message, entry.translation);
         xml.writeEndElement();
     }
     xml.writeEndElement();
