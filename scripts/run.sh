@@ -37,7 +37,18 @@ if [ "${1:-}" = ostro ]; then
   shift
 fi
 
-bash "$ROOT/scripts/install-deps.sh"
+# Written after a successful build of the programs: a later run with no source
+# file newer than it and every program in place has nothing to install or build.
+BUILD_DONE="$BUILD_DIR/run-build.done"
+nothing_changed() {
+  [ -f "$BUILD_DONE" ] || return 1
+  local program
+  for program in ostro Tamsel ostro-demo-service; do
+    [ -x "$BIN/$program" ] || return 1
+  done
+  [ -z "$(find "$ROOT" \( -path "$ROOT/.git" -o -path "$ROOT/build*" -o -path "$BUILD_DIR" \) -prune \
+            -o -newer "$BUILD_DONE" -print -quit)" ]
+}
 
 # Only the programs and what they read at run time; configuring again is left to
 # the build itself, which does it when a build file changed.
@@ -45,16 +56,23 @@ build_programs() {
   local build_log="$BUILD_DIR/run-build.log"
   mkdir -p "$BUILD_DIR"
   echo "Building the programs (output in $build_log)..."
+  # Stamped before the build, so a file changed while it runs counts next time.
+  touch "$BUILD_DONE.new"
   if { [ -f "$BUILD_DIR/CMakeCache.txt" ] \
        || cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo; } >"$build_log" 2>&1 \
      && cmake --build "$BUILD_DIR" --target ostro_programs -j "$(nproc)" >>"$build_log" 2>&1; then
+    mv "$BUILD_DONE.new" "$BUILD_DONE"
     return 0
   fi
   tail -n 40 "$build_log" >&2
   echo "The build failed; the whole output is in $build_log." >&2
   return 1
 }
-build_programs
+if ! nothing_changed; then
+  rm -f "$BUILD_DONE"
+  bash "$ROOT/scripts/install-deps.sh"
+  build_programs
+fi
 
 for program in ostro "$PROGRAM"; do
   if [ ! -x "$BIN/$program" ]; then
