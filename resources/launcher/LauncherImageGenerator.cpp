@@ -35,7 +35,7 @@ const char kProductName[] = "Tamsel\xe8\xb4\xa2\xe7\xbb\x8f";
 const char kNameFontFile[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 const char kNameFontFamily[] = "WenQuanYi Micro Hei";
 // Tall enough to read on the blue bar, small enough to fit the 114-pixel picture.
-const int kNamePixelSize = 16;
+const int kNamePixelSize = 15;
 // Where the name begins: right of the 26-pixel logo with a small gap.
 const qreal kNameLeft = 29;
 
