@@ -220,7 +220,8 @@ QString VyxPublishPipeline::statusLine(int audioBytesPerSecond, int videoBytesPe
                                        qint64 sentBytes) const
 {
     return statusText(audioBytesPerSecond, videoBytesPerSecond, fps, sentBytes,
-                      VyxContext::instance()->framesDroppedForNetwork.load(), 0, m_recordingProblem);
+                      VyxContext::instance()->framesDroppedForNetwork.load(),
+                      m_encoder ? m_encoder->skippedFrames() : 0, m_recordingProblem);
 }
 
 void VyxPublishPipeline::showErrorAfterQueuedStop(QObject *window, const QString &info)
