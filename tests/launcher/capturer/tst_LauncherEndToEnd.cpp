@@ -26,13 +26,14 @@
 namespace {
 
 const char kCapturerWindowTitle[] = "直播发布端";
-const char kLoginWindowTitle[] = "Login Dialog";
 const int kCapturerStartMs = 30000;
 const int kRoomListMs = 15000;
 const int kStreamStartMs = 20000;
 // The reply to the room-list request reaches the chooser's list a moment after the
 // service has seen the request.
 const int kRoomListShownMs = 1000;
+// How often the capturer's windows are looked at while it starts.
+const int kWindowPollMs = 100;
 // Long enough for several key frames (the delivered settings ask for one each 2 s).
 const int kPublishMs = 5000;
 const char kStreamName[] = "demo-room-101";
@@ -71,9 +72,10 @@ QStringList visibleWindows(const QStringList &searchTerms)
     return QString::fromLatin1(result.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool windowShown(const QString &titlePart)
+QString windowName(const QString &windowId)
 {
-    return !visibleWindows({QStringLiteral("--name"), titlePart}).isEmpty();
+    const auto result = xdotool({QStringLiteral("getwindowname"), windowId});
+    return windowId + QLatin1Char(' ') + QString::fromUtf8(result.standardOutput).trimmed();
 }
 
 QRect windowGeometry(const QString &windowId)
@@ -197,9 +199,27 @@ void tst_LauncherEndToEnd::publishButtonStartsTheCapturerLoggedIn()
     QTest::mouseClick(window.form().btnPublish, Qt::LeftButton);
 
     QTRY_COMPARE_WITH_TIMEOUT(processesRunning(capturerProgramPath()).size(), 1, kCapturerStartMs);
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(QString::fromUtf8(kCapturerWindowTitle)), kCapturerStartMs);
-    QVERIFY2(!windowShown(QLatin1String(kLoginWindowTitle)), "room, user and password reached the capturer");
-    m_capturerWindow = visibleWindows({QStringLiteral("--name"), QString::fromUtf8(kCapturerWindowTitle)}).value(0);
+    const qint64 capturerPid = processesRunning(capturerProgramPath()).value(0);
+
+    // Until its main window shows, the capturer shows no other window: the login
+    // dialog (whose X name is only the program's) would be one, and would stop
+    // the start there.
+    QStringList otherWindows;
+    QElapsedTimer waited;
+    waited.start();
+    while (m_capturerWindow.isEmpty() && otherWindows.isEmpty() && waited.elapsed() < kCapturerStartMs) {
+        const QStringList mainWindows =
+            visibleWindows({QStringLiteral("--name"), QString::fromUtf8(kCapturerWindowTitle)});
+        for (const QString &id : visibleWindows({QStringLiteral("--pid"), QString::number(capturerPid)})) {
+            if (!mainWindows.contains(id))
+                otherWindows << windowName(id);
+        }
+        m_capturerWindow = mainWindows.value(0);
+        QTest::qWait(kWindowPollMs);
+    }
+    QVERIFY2(otherWindows.isEmpty(),
+             qPrintable("the capturer asked for more than room, user and password: " + otherWindows.join(", ")));
+    QVERIFY2(!m_capturerWindow.isEmpty(), "the capturer's main window showed");
 }
 
 void tst_LauncherEndToEnd::capturerPublishesToTheChosenRoom()

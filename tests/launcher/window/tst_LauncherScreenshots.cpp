@@ -1,7 +1,9 @@
 // Pictures of the launcher for a person to look at: the portal window on the
-// demo portal with a room on offer, its option menu, and the error page. Saved
+// demo portal with a room on offer, its option menu, the error page and the
+// message that the capturer did not start. Saved
 // beside the test program under screenshots/.
 
+#include "CapturerStart.h"
 #include "LauncherStartup.h"
 #include "PortalFixture.h"
 #include "PrivateUserFolders.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -33,6 +36,7 @@ private slots:
     void initTestCase();
     void portalWithARoomOnOffer();
     void errorPage();
+    void capturerNotStarted();
 
 private:
     PortalFixture m_portal;
@@ -60,6 +64,7 @@ void tst_LauncherScreenshots::portalWithARoomOnOffer()
     QVERIFY(window.grab().save(screenshotPath("portal-room-offered")));
 
     QMenu *menu = window.form().toolButtonOption->menu();
+    QFile::remove(screenshotPath("option-menu"));  // only this run's picture counts
     QTimer::singleShot(500, menu, [menu] {
         menu->grab().save(screenshotPath("option-menu"));
         menu->close();
@@ -77,6 +82,27 @@ void tst_LauncherScreenshots::errorPage()
     QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(window.form().webView, "qrc:/Tamsel/html/unconnect.html"), 15000);
     QTest::qWait(300);
     QVERIFY(window.grab().save(screenshotPath("error-page")));
+}
+
+void tst_LauncherScreenshots::capturerNotStarted()
+{
+    PortalFixture::pointLauncherAt(m_portal.origin());
+    QFile::remove(capturerProgramPath());  // the test's own folder: no capturer there
+    Tamsel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWebView *view = window.form().webView;
+    QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(view, m_portal.origin() + "/SoftIndex.aspx"), 15000);
+    QVERIFY(clickElement(view, "#room-101"));
+    QTRY_VERIFY(window.form().btnPublish->isVisible());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot start the capturer"));
+    QTest::mouseClick(window.form().btnPublish, Qt::LeftButton);
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = window.findChild<QMessageBox *>()) != nullptr && box->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTest::qWait(300);
+    QVERIFY(box->grab().save(screenshotPath("capturer-not-started")));
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
 }
 
 int main(int argc, char **argv)
