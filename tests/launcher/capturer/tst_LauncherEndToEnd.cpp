@@ -190,12 +190,7 @@ void tst_LauncherEndToEnd::initTestCase()
 void tst_LauncherEndToEnd::publishButtonStartsTheCapturerLoggedIn()
 {
     Tamsel window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QWebView *view = window.form().webView;
-    QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(view, m_portal.origin() + "/SoftIndex.aspx"), 15000);
-    QVERIFY(clickElement(view, "#room-101"));
-    QTRY_VERIFY(window.form().btnPublish->isVisible());
+    QVERIFY(showWithRoomOffered(&window, m_portal.origin()));
     QTest::mouseClick(window.form().btnPublish, Qt::LeftButton);
 
     QTRY_COMPARE_WITH_TIMEOUT(processesRunning(capturerProgramPath()).size(), 1, kCapturerStartMs);

@@ -19,6 +19,9 @@
 
 namespace {
 
+// How often the open menu is looked for.
+const int kMenuPollMs = 50;
+
 QString screenshotPath(const char *name)
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
@@ -54,23 +57,25 @@ void tst_LauncherScreenshots::portalWithARoomOnOffer()
 {
     PortalFixture::pointLauncherAt(m_portal.origin());
     Tamsel window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QWebView *view = window.form().webView;
-    QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(view, m_portal.origin() + "/SoftIndex.aspx"), 15000);
-    QVERIFY(clickElement(view, "#room-101"));
-    QTRY_VERIFY(window.form().btnPublish->isVisible());
+    QVERIFY(showWithRoomOffered(&window, m_portal.origin()));
     QTest::qWait(300);
     QVERIFY(window.grab().save(screenshotPath("portal-room-offered")));
 
     QMenu *menu = window.form().toolButtonOption->menu();
     QFile::remove(screenshotPath("option-menu"));  // only this run's picture counts
-    QTimer::singleShot(500, menu, [menu] {
+    // The menu runs its own event loop: it is pictured from inside it, once shown.
+    QTimer poll;
+    poll.setInterval(kMenuPollMs);
+    QObject::connect(&poll, &QTimer::timeout, menu, [menu, &poll] {
+        if (!menu->isVisible())
+            return;
+        poll.stop();
         menu->grab().save(screenshotPath("option-menu"));
         menu->close();
     });
+    poll.start();
     QTest::mouseClick(window.form().toolButtonOption, Qt::LeftButton);
-    QVERIFY(QFile::exists(screenshotPath("option-menu")));
+    QTRY_VERIFY(QFile::exists(screenshotPath("option-menu")));
 }
 
 void tst_LauncherScreenshots::errorPage()
@@ -89,12 +94,7 @@ void tst_LauncherScreenshots::capturerNotStarted()
     PortalFixture::pointLauncherAt(m_portal.origin());
     QFile::remove(capturerProgramPath());  // the test's own folder: no capturer there
     Tamsel window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QWebView *view = window.form().webView;
-    QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(view, m_portal.origin() + "/SoftIndex.aspx"), 15000);
-    QVERIFY(clickElement(view, "#room-101"));
-    QTRY_VERIFY(window.form().btnPublish->isVisible());
+    QVERIFY(showWithRoomOffered(&window, m_portal.origin()));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot start the capturer"));
     QTest::mouseClick(window.form().btnPublish, Qt::LeftButton);
     QMessageBox *box = nullptr;

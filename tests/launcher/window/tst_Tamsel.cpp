@@ -345,12 +345,7 @@ void tst_Tamsel::onlyPortalPagesGetTheScriptObject()
 
     PortalFixture foreign;  // same host, another port: another origin
     QVERIFY(foreign.service.listen());
-    foreign.service.addPage("/page.aspx", [](const DemoHttpRequest &) {
-        DemoHttpResponse response;
-        response.contentType = "text/html";
-        response.body = "<html><body>elsewhere</body></html>";
-        return response;
-    });
+    addHtmlPage(&foreign.service, "/page.aspx", "<html><body>elsewhere</body></html>");
     const QString elsewhere = QStringLiteral("http://127.0.0.1:%1/page.aspx").arg(foreign.service.port());
     view()->load(QUrl(elsewhere));
     QVERIFY(waitForPage(elsewhere));
@@ -407,20 +402,10 @@ void tst_Tamsel::clipboardIsThePortalPagesOnly()
 
     PortalFixture foreign;  // same host, another port: another origin
     QVERIFY(foreign.service.listen());
-    foreign.service.addPage("/page.aspx", [](const DemoHttpRequest &) {
-        DemoHttpResponse response;
-        response.contentType = "text/html";
-        response.body = "<html><body>elsewhere</body></html>";
-        return response;
-    });
+    addHtmlPage(&foreign.service, "/page.aspx", "<html><body>elsewhere</body></html>");
     const QString elsewhere = QStringLiteral("http://127.0.0.1:%1/page.aspx").arg(foreign.service.port());
     const QByteArray framed = "<html><body><iframe id='inner' src='" + elsewhere.toUtf8() + "'></iframe></body></html>";
-    m_portal.service.addPage("/test/framed.aspx", [framed](const DemoHttpRequest &) {
-        DemoHttpResponse response;
-        response.contentType = "text/html";
-        response.body = framed;
-        return response;
-    });
+    addHtmlPage(&m_portal.service, "/test/framed.aspx", framed);
 
     QVERIFY(openWindow(m_portal.origin() + "/SoftIndex.aspx"));
     QCOMPARE(runScript(view(), paste).toString(), QStringLiteral("clipboard-secret"));
@@ -525,8 +510,9 @@ void tst_Tamsel::maxHomePageAndErrorPageFromScript()
     runScript(view(), "JsExtObj.HomePage()");
     const QString home = m_portal.origin() + "/SoftIndex.aspx?build=" + expectedBuild();
     QTRY_COMPARE_WITH_TIMEOUT(m_portal.requestsFor("/SoftIndex.aspx").size(), 2, kLoadTimeoutMs);
+    // The start page's address begins with the home page's: wait for the exact one.
+    QTRY_COMPARE_WITH_TIMEOUT(view()->url().toString(), home, kLoadTimeoutMs);
     QVERIFY(waitForPage(home));
-    QCOMPARE(view()->url().toString(), home);
 
     runScript(view(), "JsExtObj.ErrorPage()");
     QVERIFY(waitForPage(kErrorPage));
