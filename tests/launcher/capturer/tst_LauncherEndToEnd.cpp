@@ -203,13 +203,18 @@ void tst_LauncherEndToEnd::publishButtonStartsTheCapturerLoggedIn()
     QElapsedTimer waited;
     waited.start();
     while (m_capturerWindow.isEmpty() && otherWindows.isEmpty() && waited.elapsed() < kCapturerStartMs) {
+        // This capturer's windows first, then those named as a main window: a
+        // window cannot lose its name, so one shown between the two looks is
+        // still told apart. Another process's capturer never counts.
+        const QStringList ownWindows = visibleWindows({QStringLiteral("--pid"), QString::number(capturerPid)});
         const QStringList mainWindows =
             visibleWindows({QStringLiteral("--name"), QString::fromUtf8(kCapturerWindowTitle)});
-        for (const QString &id : visibleWindows({QStringLiteral("--pid"), QString::number(capturerPid)})) {
-            if (!mainWindows.contains(id))
+        for (const QString &id : ownWindows) {
+            if (mainWindows.contains(id))
+                m_capturerWindow = id;
+            else
                 otherWindows << windowName(id);
         }
-        m_capturerWindow = mainWindows.value(0);
         QTest::qWait(kWindowPollMs);
     }
     QVERIFY2(otherWindows.isEmpty(),
