@@ -78,6 +78,18 @@ QString windowName(const QString &windowId)
     return windowId + QLatin1Char(' ') + QString::fromUtf8(result.standardOutput).trimmed();
 }
 
+// The visible main window of one capturer process (another capturer on the same
+// display never counts).
+QString mainWindowOf(qint64 pid)
+{
+    const QStringList named = visibleWindows({QStringLiteral("--name"), QString::fromUtf8(kCapturerWindowTitle)});
+    for (const QString &id : visibleWindows({QStringLiteral("--pid"), QString::number(pid)})) {
+        if (named.contains(id))
+            return id;
+    }
+    return QString();
+}
+
 QRect windowGeometry(const QString &windowId)
 {
     const auto result = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
@@ -203,23 +215,22 @@ void tst_LauncherEndToEnd::publishButtonStartsTheCapturerLoggedIn()
     QElapsedTimer waited;
     waited.start();
     while (m_capturerWindow.isEmpty() && otherWindows.isEmpty() && waited.elapsed() < kCapturerStartMs) {
-        // This capturer's windows first, then those named as a main window: a
-        // window cannot lose its name, so one shown between the two looks is
-        // still told apart. Another process's capturer never counts.
-        const QStringList ownWindows = visibleWindows({QStringLiteral("--pid"), QString::number(capturerPid)});
-        const QStringList mainWindows =
-            visibleWindows({QStringLiteral("--name"), QString::fromUtf8(kCapturerWindowTitle)});
-        for (const QString &id : ownWindows) {
-            if (mainWindows.contains(id))
+        for (const QString &id : visibleWindows({QStringLiteral("--pid"), QString::number(capturerPid)})) {
+            const QString name = windowName(id);
+            if (name.size() <= id.size() + 1)
+                continue;  // not named yet: looked at again on the next round
+            if (name.contains(QString::fromUtf8(kCapturerWindowTitle)))
                 m_capturerWindow = id;
             else
-                otherWindows << windowName(id);
+                otherWindows << name;
         }
         QTest::qWait(kWindowPollMs);
     }
     QVERIFY2(otherWindows.isEmpty(),
              qPrintable("the capturer asked for more than room, user and password: " + otherWindows.join(", ")));
-    QVERIFY2(!m_capturerWindow.isEmpty(), "the capturer's main window showed");
+    // The frameless main window may be mapped anew once while it settles: take
+    // the one that stays.
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_capturerWindow = mainWindowOf(capturerPid)).isEmpty(), kCapturerStartMs);
 }
 
 void tst_LauncherEndToEnd::capturerPublishesToTheChosenRoom()
