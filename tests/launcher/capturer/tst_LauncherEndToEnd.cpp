@@ -230,7 +230,10 @@ void tst_LauncherEndToEnd::publishButtonStartsTheCapturerLoggedIn()
              qPrintable("the capturer asked for more than room, user and password: " + otherWindows.join(", ")));
     // The frameless main window may be mapped anew once while it settles: take
     // the one that stays.
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_capturerWindow = mainWindowOf(capturerPid)).isEmpty(), kCapturerStartMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!(m_capturerWindow = mainWindowOf(capturerPid)).isEmpty(),
+                              qPrintable(QStringLiteral("capturer %1 running: %2").arg(capturerPid).arg(
+                                  processesRunning(capturerProgramPath()).contains(capturerPid))),
+                              kCapturerStartMs);
 }
 
 void tst_LauncherEndToEnd::capturerPublishesToTheChosenRoom()
