@@ -6,6 +6,7 @@
 #include "WebApi.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -44,7 +45,7 @@ const int kScreenMarginPx = 40;
 
 QString messageBoxTitle()
 {
-    return QString::fromUtf8("Tamsel财经直播发布端");
+    return QCoreApplication::translate("VyxSelectRoom", "Tamsel财经直播发布端");
 }
 
 } // namespace
