@@ -59,14 +59,20 @@ QString loadUserId()
     return readKey(kUserIdKey);
 }
 
-QString loadPassword()
+QString loadPassword(bool *unreadable)
 {
+    if (unreadable)
+        *unreadable = false;
     const QString stored = readKey(kPasswordKey);
     if (stored.isEmpty())
         return QString();
-    if (PasswordProtection::isProtectedForm(stored))
-        return PasswordProtection::unprotect(stored, associatedData());
-    return fromOlderForm(stored);
+    if (!PasswordProtection::isProtectedForm(stored))
+        return fromOlderForm(stored);
+    // An empty password is never sealed, so an empty result means it did not open.
+    const QString plain = PasswordProtection::unprotect(stored, associatedData());
+    if (plain.isEmpty() && unreadable)
+        *unreadable = true;
+    return plain;
 }
 
 bool loadRemember()
@@ -79,9 +85,11 @@ void saveUserId(const QString &userId)
     writeKey(kUserIdKey, userId);
 }
 
-void savePassword(const QString &password)
+bool savePassword(const QString &password)
 {
-    writeKey(kPasswordKey, PasswordProtection::protect(password, associatedData()));
+    const QString sealed = PasswordProtection::protect(password, associatedData());
+    writeKey(kPasswordKey, sealed);
+    return password.isEmpty() || !sealed.isEmpty();
 }
 
 void saveRemember(bool remember)

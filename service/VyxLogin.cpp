@@ -51,7 +51,13 @@ VyxLogin::VyxLogin(QWidget *parent)
     m_form->checkBoxAutoLogin->hide();
     m_form->checkBoxRemenber->setChecked(loadRemember());
     m_form->lineEditUserId->setText(loadUserId());
-    m_form->lineEditPassword->setText(loadPassword());
+    bool passwordUnreadable = false;
+    m_form->lineEditPassword->setText(loadPassword(&passwordUnreadable));
+    if (passwordUnreadable) {
+        VYX_WARN("the remembered password can no longer be unsealed; it must be typed again");
+        showStatus(tr("The saved password is lost; please type it again."));
+        m_form->lineEditPassword->setFocus();
+    }
     m_network = new QNetworkAccessManager(this);
     connect(m_network, &QNetworkAccessManager::finished, this, &VyxLogin::loginReply);
 }
@@ -138,15 +144,25 @@ void VyxLogin::loginReply(QNetworkReply *reply)
     if (succeeded) {
         if (auto *dialog = qobject_cast<QDialog *>(parentWidget()))
             dialog->accept();
-        const bool remember = m_form->checkBoxRemenber->isChecked();
-        saveUserId(m_form->lineEditUserId->text());
-        savePassword(remember ? m_form->lineEditPassword->text() : QString());
-        saveRemember(remember);
+        saveCredentials();
     } else {
         showStatus(message.isEmpty() ? tr("Server error...") : message);
     }
     reply->deleteLater();
     m_pendingReply = nullptr;
+}
+
+void VyxLogin::saveCredentials()
+{
+    const bool remember = m_form->checkBoxRemenber->isChecked();
+    saveUserId(m_form->lineEditUserId->text());
+    bool remembered = remember;
+    if (!savePassword(remember ? m_form->lineEditPassword->text() : QString())) {
+        // Without its password the flag would only bring back an empty field.
+        VYX_WARN("the password could not be protected; it is not remembered");
+        remembered = false;
+    }
+    saveRemember(remembered);
 }
 
 bool VyxLogin::parseLoginReply(const QString &body, QString *message)

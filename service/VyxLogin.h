@@ -35,6 +35,9 @@ private:
     // True on success; otherwise the message to show (empty: "Server error...").
     bool parseLoginReply(const QString &body, QString *message);
     void openUpdatePageAndQuit(const QString &updateUrl);
+    // Remembers the user id and, when the box is checked and it can be protected,
+    // the password with the remember flag.
+    void saveCredentials();
 
     std::unique_ptr<VyxLoginForm> m_form;
     QPointer<QNetworkReply> m_pendingReply;  // not owned; null when nothing is pending

@@ -10,12 +10,14 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QVariantMap>
@@ -38,6 +40,8 @@ const char kRoomStatusRequest[] = "roomstatus";
 const int kHoldsPrimaryMic = 3;
 // The white body is drawn inside the frame's 2-pixel outline.
 const int kFrameInsetPx = 2;
+// The widened chooser keeps this much of the screen free on each side.
+const int kScreenMarginPx = 40;
 
 QString messageBoxTitle()
 {
@@ -172,6 +176,7 @@ void VyxSelectRoom::roomListReply(QNetworkReply *reply)
         m_form->comboBoxRoomList->setEnabled(true);
         m_form->comboBoxRoomList->show();
         m_form->pushButtonOK->show();
+        fitListToEntries();
     } else {
         showStatus(tr("No Room!"));
     }
@@ -215,6 +220,34 @@ bool VyxSelectRoom::parseRoomList(const QString &body, QString *message)
                                               name + tr("(no primary mic)"), entry);
     }
     return true;
+}
+
+void VyxSelectRoom::fitListToEntries()
+{
+    QComboBox *list = m_form->comboBoxRoomList;
+    for (int i = 0; i < list->count(); ++i)
+        list->setItemData(i, list->itemText(i), Qt::ToolTipRole);
+    list->setToolTip(list->currentText());
+    connect(list, &QComboBox::currentTextChanged, list, &QWidget::setToolTip);
+
+    QWidget *dialog = window();
+    const int frameWidth = dialog->width() - width();
+    int maximumWidth = QWIDGETSIZE_MAX;
+    if (const QScreen *screen = dialog->screen())
+        maximumWidth = screen->availableGeometry().width() - 2 * kScreenMarginPx;
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setMinimumWidth(list->sizeHint().width());
+    layout()->invalidate();
+    layout()->activate();  // measured now, with the list's new minimum
+    const int wanted = qMin(layout()->minimumSize().width() + frameWidth, maximumWidth);
+    list->setMinimumWidth(0);
+    const int growth = wanted - dialog->width();
+    if (growth <= 0)
+        return;
+    // Widened about its centre, so a chooser centred over its window stays so.
+    const QPoint topLeft = dialog->pos();
+    dialog->setFixedWidth(wanted);
+    dialog->move(topLeft.x() - growth / 2, topLeft.y());
 }
 
 void VyxSelectRoom::okClicked()

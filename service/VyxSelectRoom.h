@@ -43,6 +43,9 @@ private:
     bool parseRoomList(const QString &body, QString *message);
     bool parseRoomStatus(const QString &body, QString *message);
     void showCritical(const QString &text);
+    // Widens the dialog so the list shows its widest entry; every entry also
+    // carries its full text as tool tip, for a name longer than the screen allows.
+    void fitListToEntries();
 
     std::unique_ptr<VyxSelectRoomForm> m_form;
     QPointer<QNetworkReply> m_pendingReply;  // not owned; null when nothing is pending

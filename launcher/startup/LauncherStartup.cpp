@@ -45,7 +45,6 @@ void applyWebSettings()
     const QWebSettings::WebAttribute attributes[] = {
         QWebSettings::PluginsEnabled,
         QWebSettings::JavascriptEnabled,
-        QWebSettings::JavascriptCanAccessClipboard,
         QWebSettings::JavascriptCanOpenWindows,
         QWebSettings::LocalContentCanAccessRemoteUrls,
         QWebSettings::LocalContentCanAccessFileUrls,
@@ -53,4 +52,7 @@ void applyWebSettings()
     };
     for (QWebSettings::WebAttribute attribute : attributes)
         settings->setAttribute(attribute, true);
+    // Clipboard access is no page's by default: the portal window gives it to the
+    // portal's own pages only (a new window's blank page would otherwise have it).
+    settings->setAttribute(QWebSettings::JavascriptCanAccessClipboard, false);
 }

@@ -5,6 +5,7 @@
 #include "SystemBrowser.h"
 #include "_WebView.h"
 
+#include <QWebFrame>
 #include <QWebView>
 
 WebPage::WebPage(QObject *parent) : QWebPage(parent), m_versionType(PortalSettings::editionType())
@@ -25,6 +26,25 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
         return false;
     }
     return QWebPage::acceptNavigationRequest(frame, request, type);
+}
+
+bool WebPage::supportsExtension(Extension extension) const
+{
+    return extension == ErrorPageExtension || QWebPage::supportsExtension(extension);
+}
+
+bool WebPage::extension(Extension extension, const ExtensionOption *option, ExtensionReturn *output)
+{
+    if (extension == ErrorPageExtension) {
+        const auto *failure = static_cast<const ErrorPageExtensionOption *>(option);
+        // The main frame gets the launcher's own error page, loaded by the window;
+        // the engine's page (English, with its error codes) is not shown there.
+        if (failure->frame == mainFrame()) {
+            emit mainFrameLoadFailed(failure->url);
+            return false;
+        }
+    }
+    return QWebPage::extension(extension, option, output);
 }
 
 QWebPage *WebPage::createWindow(WebWindowType)

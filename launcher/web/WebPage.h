@@ -12,6 +12,14 @@ class WebPage : public QWebPage
 public:
     explicit WebPage(QObject *parent);
 
+    bool supportsExtension(Extension extension) const override;
+    bool extension(Extension extension, const ExtensionOption *option, ExtensionReturn *output) override;
+
+signals:
+    // The main frame's load failed for a reason other than a cancellation, after
+    // any redirects: failedUrl is the address of the last step, the one that failed.
+    void mainFrameLoadFailed(const QUrl &failedUrl);
+
 protected:
     QWebPage *createWindow(WebWindowType type) override;
     bool acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type) override;

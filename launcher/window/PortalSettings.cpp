@@ -75,7 +75,7 @@ QUrl pageUrl(const QString &path, bool withType)
 {
     QString text = portalOrigin().toString() + path + QStringLiteral("?build=") + buildNumber();
     if (withType)
-        text += QStringLiteral("&type=") + editionType();
+        text += QStringLiteral("&type=") + QString::fromLatin1(QUrl::toPercentEncoding(editionType()));
     return QUrl(text, QUrl::TolerantMode);
 }
 

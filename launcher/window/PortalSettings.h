@@ -19,7 +19,8 @@ bool isLecturerEdition(const QString &editionType);
 // " token": appended to the User-Agent of every portal request.
 QString userAgentToken(const QString &editionType);
 
-// Portal pages: path with "?build=B", and "&type=T" when withType.
+// Portal pages: path with "?build=B", and "&type=T" when withType (T percent-
+// encoded, so an edition file cannot add parameters of its own).
 QUrl pageUrl(const QString &path, bool withType);
 QUrl startPageUrl();
 QUrl homePageUrl();

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebFrame>
+#include <QWebSecurityOrigin>
+#include <QWebSettings>
 #include <QWebView>
 #include <QtDebug>
 
@@ -42,6 +45,38 @@ const char kMenuStyleSheet[] =
     "QMenu::item:!selected{background-color:transparent}QMenu::item:selected{background-color:#eeeeee;"
     "border-color:rgba(44,142,197,128);}QMenu::icon{padding-left:20px;background-color:transparent}";
 
+// The pages that may drive the launcher: the portal's own and the compiled-in
+// error page.
+bool isTrustedPage(const QUrl &url)
+{
+    return PortalSettings::isPortalAddress(url) || PortalSettings::isErrorPage(url);
+}
+
+// Inner frames are judged by their security origin: a blank or script-written
+// frame has the origin of the page that made it, and only the launcher's own
+// compiled-in pages have the "qrc" one.
+bool hasTrustedOrigin(const QWebFrame *frame)
+{
+    const QWebSecurityOrigin origin = frame->securityOrigin();
+    if (origin.scheme() == QLatin1String("qrc"))
+        return true;
+    QUrl url;
+    url.setScheme(origin.scheme());
+    url.setHost(origin.host());
+    if (origin.port() > 0)
+        url.setPort(origin.port());
+    return PortalSettings::isPortalAddress(url);
+}
+
+bool innerFramesAreTrusted(const QWebFrame *frame)
+{
+    for (const QWebFrame *child : frame->childFrames()) {
+        if (!hasTrustedOrigin(child) || !innerFramesAreTrusted(child))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Tamsel::Tamsel(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
@@ -57,6 +92,10 @@ Tamsel::Tamsel(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
     connect(ui.webView, SIGNAL(loadFinished(bool)), this, SLOT(LoadFinished(bool)));
     connect(ui.webView, SIGNAL(loadStarted()), this, SLOT(LoadStarted()));
     connect(page->mainFrame(), SIGNAL(javaScriptWindowObjectCleared()), this, SLOT(JavaScriptWindowObjectCleared()));
+    connect(page, SIGNAL(mainFrameLoadFailed(QUrl)), this, SLOT(MainFrameLoadFailed(QUrl)));
+    // Clipboard access is the page's to give, and only portal pages get it.
+    page->settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, false);
+    connect(page, SIGNAL(frameCreated(QWebFrame *)), this, SLOT(FrameCreated(QWebFrame *)));
 
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(ui.toolButtonClose), static_cast<QAbstractButton *>(ui.toolButtonMax),
                                     static_cast<QAbstractButton *>(ui.toolButtonMin), static_cast<QAbstractButton *>(ui.toolButtonRestore),
@@ -190,8 +229,10 @@ void Tamsel::showEvent(QShowEvent *event)
 void Tamsel::LoadStarted()
 {
     const QUrl requested = ui.webView->page()->mainFrame()->requestedUrl();
-    if (requested.toString().startsWith(QLatin1String("http")))
+    if (requested.toString().startsWith(QLatin1String("http"))) {
         m_lastHttpUrl = requested.toString();
+        ++m_httpLoadSerial;
+    }
 }
 
 void Tamsel::HttpResponseFinished(QNetworkReply *reply)
@@ -200,7 +241,26 @@ void Tamsel::HttpResponseFinished(QNetworkReply *reply)
     if (reply->error() == QNetworkReply::NoError || reply->error() == QNetworkReply::OperationCanceledError)
         return;
     if (reply->url().toString() == m_lastHttpUrl)
-        QMetaObject::invokeMethod(this, [this] { ErrorPage(); }, Qt::QueuedConnection);
+        queueErrorPage();
+}
+
+void Tamsel::MainFrameLoadFailed(const QUrl &failedUrl)
+{
+    // The engine reports the main page's failure after following its redirects,
+    // so the address that failed may differ from the one requested: the error
+    // page offers the requested one again.
+    if (!failedUrl.scheme().startsWith(QLatin1String("http")) || m_lastHttpUrl.isEmpty())
+        return;
+    qWarning("The portal page failed to load at %s", qUtf8Printable(PortalSettings::loggable(failedUrl)));
+    queueErrorPage();
+}
+
+void Tamsel::queueErrorPage()
+{
+    if (m_errorPageSerial == m_httpLoadSerial)
+        return;
+    m_errorPageSerial = m_httpLoadSerial;
+    QMetaObject::invokeMethod(this, [this] { ErrorPage(); }, Qt::QueuedConnection);
 }
 
 void Tamsel::ErrorPage()
@@ -220,12 +280,29 @@ void Tamsel::LoadFinished(bool)
 void Tamsel::JavaScriptWindowObjectCleared()
 {
     QWebFrame *frame = ui.webView->page()->mainFrame();
+    UpdateClipboardAccess();
     const QUrl url = frame->url();
     // Only the portal's own pages and the compiled-in error page may drive the
     // launcher; a page of any other site gets no script object.
-    if (!PortalSettings::isPortalAddress(url) && !PortalSettings::isErrorPage(url))
+    if (!isTrustedPage(url))
         return;
     frame->addToJavaScriptWindowObject(QStringLiteral("JsExtObj"), new JsExtObj(this), QWebFrame::ScriptOwnership);
+}
+
+void Tamsel::FrameCreated(QWebFrame *frame)
+{
+    connect(frame, SIGNAL(javaScriptWindowObjectCleared()), this, SLOT(UpdateClipboardAccess()));
+    connect(frame, SIGNAL(urlChanged(QUrl)), this, SLOT(UpdateClipboardAccess()));
+    connect(frame, SIGNAL(destroyed()), this, SLOT(UpdateClipboardAccess()), Qt::QueuedConnection);
+}
+
+void Tamsel::UpdateClipboardAccess()
+{
+    // The setting holds for the whole page: a frame of another site inside a
+    // portal page takes it away from every frame while it is there.
+    QWebPage *page = ui.webView->page();
+    const bool allowed = isTrustedPage(page->mainFrame()->url()) && innerFramesAreTrusted(page->mainFrame());
+    page->settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, allowed);
 }
 
 void Tamsel::OpenWindow(QVariant url)
@@ -287,5 +364,18 @@ void Tamsel::PublishClicked()
 {
     if (m_roomId.isEmpty())
         return;
-    StartPublisher(m_roomId, m_userId, m_pwd);
+    if (!StartPublisher(m_roomId, m_userId, m_pwd))
+        reportCapturerNotStarted();
+}
+
+void Tamsel::reportCapturerNotStarted()
+{
+    // The cause is in the log already (LaunchProcess writes it); the user is told
+    // that nothing started, without waiting in a nested event loop.
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                tr("The publishing program could not be started. Please reinstall the program."),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("capturerNotStartedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

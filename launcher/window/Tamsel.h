@@ -10,6 +10,7 @@ class CookieJar;
 class FramelessDragFilter;
 class QMenu;
 class QNetworkReply;
+class QWebFrame;
 
 // The launcher's only window: a frameless, self-drawn window that shows the
 // service's portal under a title bar of its own. Portal pages drive it through
@@ -52,16 +53,25 @@ private slots:
     void MenuUpdateTrigger();
     void MenuMoreTrigger();
     void HttpResponseFinished(QNetworkReply *reply);
+    void MainFrameLoadFailed(const QUrl &failedUrl);
+    void FrameCreated(QWebFrame *frame);
+    void UpdateClipboardAccess();
 
 private:
     void buildOptionMenu();
     void setFrameMargin(int marginPx);
     void endPublishOffer();
+    void queueErrorPage();
+    void reportCapturerNotStarted();
 
     TamselForm ui;
     QMenu *m_optionMenu = nullptr;
     FramelessDragFilter *m_dragFilter = nullptr;
     QString m_lastHttpUrl;  // the last main-page address requested over http(s)
+    // Counts the main-page loads over http(s); a failed load shows the error page
+    // once, however many signs of its failure arrive.
+    quint64 m_httpLoadSerial = 0;
+    quint64 m_errorPageSerial = 0;
 
     // The publish offer: the room the portal reports, and who may publish there.
     QString m_roomId;

@@ -8,4 +8,5 @@ struct DemoHttpResponse
     int status = 200;
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
+    QByteArray location;  // sent as the Location header when not empty (a redirect)
 };

@@ -53,6 +53,7 @@ QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 302: return "Found";
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
@@ -223,6 +224,8 @@ void DemoWebService::respond(QTcpSocket *socket, const DemoHttpResponse &respons
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status)
                        + "\r\n";
     bytes += "Content-Type: " + response.contentType + "\r\n";
+    if (!response.location.isEmpty())
+        bytes += "Location: " + response.location + "\r\n";
     bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     bytes += "Connection: close\r\n\r\n";
     bytes += response.body;

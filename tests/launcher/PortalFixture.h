@@ -6,9 +6,11 @@
 
 #include "DemoPortal.h"
 #include "DemoWebService.h"
+#include "Tamsel.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QWebElement>
 #include <QWebFrame>
@@ -96,4 +98,28 @@ inline bool pageLoaded(QWebView *view, const QString &urlStart)
     return view->url().toString().startsWith(urlStart)
         && !mainFrameOf(view)->findFirstElement(QStringLiteral("body")).isNull()
         && runScript(view, QStringLiteral("document.readyState")).toString() == QLatin1String("complete");
+}
+
+// Serves a small HTML page at path.
+inline void addHtmlPage(DemoWebService *service, const QString &path, const QByteArray &body)
+{
+    service->addPage(path, [body](const DemoHttpRequest &) {
+        DemoHttpResponse response;
+        response.contentType = "text/html";
+        response.body = body;
+        return response;
+    });
+}
+
+// Shows the portal window, waits for the start page of origin, and clicks the
+// page's room 101 so the publish button comes up.
+inline bool showWithRoomOffered(Tamsel *window, const QString &origin)
+{
+    window->show();
+    QWebView *view = window->form().webView;
+    if (!QTest::qWaitForWindowExposed(window)
+        || !QTest::qWaitFor([&] { return pageLoaded(view, origin + "/SoftIndex.aspx"); }, 15000)
+        || !clickElement(view, QStringLiteral("#room-101")))
+        return false;
+    return QTest::qWaitFor([&] { return window->form().btnPublish->isVisible(); }, 5000);
 }

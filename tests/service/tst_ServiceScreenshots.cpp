@@ -92,6 +92,24 @@ private slots:
         QVERIFY(combo->width() >= combo->minimumSizeHint().width());
         QCoreApplication::removeTranslator(&translator);
     }
+
+    // A room name longer than the chooser's first width: the whole entry shows.
+    void longRoomName()
+    {
+        DemoWebService service;
+        startService(&service);
+        service.setRooms({DemoRoom{"101", "Morning Market Review", "rtmp://127.0.0.1:1935/live/a", 3, "0"}});
+        setApiUserId(testAccount().serviceUserId);
+        setApiPassword(testAccount().token);
+        VyxSelectRoomDialog rooms;
+        rooms.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rooms));
+        auto *combo = part<QComboBox>(&rooms, "comboBoxRoomList");
+        QTRY_VERIFY_WITH_TIMEOUT(combo->isVisible(), kWaitMs);
+        QTest::qWait(50);
+        QVERIFY(rooms.grab().save(screenshotPath("rooms-long-name")));
+        QTRY_VERIFY(combo->width() >= combo->sizeHint().width());
+    }
 };
 
 OSTRO_SERVICE_TEST_MAIN(TestServiceScreenshots, true)

@@ -314,23 +314,27 @@ private slots:
         QCOMPARE(loadPassword(), QString("typed-password"));
     }
 
-    void aStoredPasswordThatCannotBeReadLeavesTheFieldEmpty_data()
+    void aStoredPasswordThatCannotBeReadAsksForItAgain_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::newRow("key file gone") << "key";
+        QTest::newRow("key file refused") << "refused";
         QTest::newRow("ciphertext changed") << "ciphertext";
         QTest::newRow("user id changed") << "userid";
     }
 
-    void aStoredPasswordThatCannotBeReadLeavesTheFieldEmpty()
+    void aStoredPasswordThatCannotBeReadAsksForItAgain()
     {
         QFETCH(QString, damage);
         saveUserId("13912345678");
-        savePassword("typed-password");
+        QVERIFY(savePassword("typed-password"));
         saveRemember(true);
         QCOMPARE(loadPassword(), QString("typed-password"));
         if (damage == "key") {
             QVERIFY(QFile::remove(LinuxUserKeyFile::filePath()));
+        } else if (damage == "refused") {
+            QVERIFY(QFile::setPermissions(LinuxUserKeyFile::filePath(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         } else if (damage == "ciphertext") {
             QString stored = storedValue("password");
             stored[stored.size() - 6] = stored[stored.size() - 6] == 'A' ? 'B' : 'A';
@@ -338,9 +342,44 @@ private slots:
         } else {
             saveUserId("13900000000");
         }
+        m_dialog.reset(new VyxLoginDialog);
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.data()));
+        QCOMPARE(field("lineEditPassword")->text(), QString());
+        QVERIFY(rememberBox()->isChecked());
+        QVERIFY(status()->isVisible());
+        QCOMPARE(status()->text(), QString("The saved password is lost; please type it again."));
+
+        // Typing it again logs in as usual.
+        if (damage == "refused")
+            QVERIFY(QFile::setPermissions(LinuxUserKeyFile::filePath(), QFile::ReadOwner | QFile::WriteOwner));
+        QSignalSpy accepted(m_dialog.data(), &QDialog::accepted);
+        typeAndLogin("13912345678", "typed-password");
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, kWaitMs);
+        QCOMPARE(loadPassword(), QString("typed-password"));
+    }
+
+    void aPasswordThatCannotBeProtectedIsNotRemembered()
+    {
+        QByteArray key;
+        QVERIFY(LinuxUserKeyFile::load(&key, true));
+        // A key file others can read is refused, so nothing can be sealed.
+        QVERIFY(QFile::setPermissions(LinuxUserKeyFile::filePath(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        QTest::mouseClick(rememberBox(), Qt::LeftButton, {}, QPoint(5, rememberBox()->height() / 2));
+        QVERIFY(rememberBox()->isChecked());
+        QSignalSpy accepted(m_dialog.data(), &QDialog::accepted);
+        typeAndLogin("13912345678", "typed-password");
+        QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, kWaitMs);
+        QCOMPARE(storedValue("userid"), QString("13912345678"));
+        QCOMPARE(storedValue("password"), QString());
+        QCOMPARE(storedValue("remenber"), QString());
+
         VyxLoginDialog next;
-        QCOMPARE(part<QLineEdit>(&next, "lineEditPassword")->text(), QString());
-        QVERIFY(part<QCheckBox>(&next, "checkBoxRemenber")->isChecked());
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QVERIFY(!part<QCheckBox>(&next, "checkBoxRemenber")->isChecked());
+        QVERIFY(!part<QLabel>(&next, "labelStatus")->isVisible());
     }
 
     void closingTheDialogWithARequestInFlightAbortsIt()

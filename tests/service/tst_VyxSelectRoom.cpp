@@ -8,7 +8,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionComboBox>
 
 using namespace ServiceTestSupport;
 
@@ -20,6 +23,8 @@ const int kDefaultReplyTimeoutMs = 10000;
 const int kWaitMs = 5000;
 const QString kStartTimestamp = "1600000000";
 const QString kServerError = "Server error...";
+// The style's gap between an entry's icon and its text.
+const int kIconTextGapPx = 4;
 
 QByteArray roomList(const QByteArray &elements)
 {
@@ -60,7 +65,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(combo()->isVisible(), kWaitMs);
         QVERIFY(okButton()->isVisible());
         QVERIFY(!status()->isVisible());
-        QCOMPARE(m_dialog->size(), QSize(320, 130));
+        // As built, or wider when an entry needs it.
+        QCOMPARE(m_dialog->height(), 130);
+        QVERIFY(m_dialog->width() >= 320);
 
         QCOMPARE(paths(), QStringList({"/webapi/GetTimeStamp.aspx", "/webapi/roomlist.aspx"}));
         const DemoHttpRequest list = m_service->received().at(1);
@@ -184,6 +191,48 @@ private slots:
         QCOMPARE(comboTexts(), QStringList({"Two(primary mic)", "Four(no primary mic)"}));
         QCOMPARE(combo()->itemData(0).toMap().value("roomId").toString(), QString("2"));
         QCOMPARE(combo()->itemData(1).toMap().value("userStatus").toInt(), 0);
+    }
+
+    void longRoomNamesAreShownWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fitsTheScreen");
+        QTest::newRow("longer than the list") << "Morning Market Review" << true;
+        QTest::newRow("longer than the screen") << QString("Evening Review ").repeated(40).trimmed() << false;
+    }
+
+    void longRoomNamesAreShownWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fitsTheScreen);
+        m_service->setRooms({DemoRoom{"101", name, "rtmp://127.0.0.1:1935/live/a", 3, "0"},
+                             DemoRoom{"8", "Beta", "rtmp://127.0.0.1:1935/live/beta", 0, "0"}});
+        open();
+        const QRect before = m_dialog->frameGeometry();
+        QTRY_VERIFY_WITH_TIMEOUT(combo()->isVisible(), kWaitMs);
+        const QString entry = name + "(primary mic)";
+        QCOMPARE(combo()->currentText(), entry);
+        QCOMPARE(combo()->itemData(0, Qt::ToolTipRole).toString(), entry);
+        QCOMPARE(combo()->toolTip(), entry);
+        const int textWidth = combo()->fontMetrics().horizontalAdvance(entry);
+        const int screenWidth = m_dialog->screen()->availableGeometry().width();
+        if (fitsTheScreen)
+            QTRY_VERIFY2(shownTextWidth() >= textWidth, qPrintable(QString::number(shownTextWidth())));
+        else
+            QTRY_VERIFY(m_dialog->width() > screenWidth / 2);  // as wide as the screen allows
+        // Widened about its centre and kept on the screen.
+        QVERIFY(qAbs(m_dialog->frameGeometry().center().x() - before.center().x()) <= 1);
+        QVERIFY(m_dialog->screen()->availableGeometry().contains(m_dialog->frameGeometry()));
+
+        // The list opened with a click, the other entry taken with the keys: the
+        // tool tip follows what is shown.
+        QTest::mouseClick(combo(), Qt::LeftButton);
+        QAbstractItemView *popup = combo()->view();
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QTRY_COMPARE(combo()->currentText(), QString("Beta(no primary mic)"));
+        QCOMPARE(combo()->toolTip(), QString("Beta(no primary mic)"));
     }
 
     void aRoomWithoutThePrimaryMicIsRefusedWithoutAsking()
@@ -338,6 +387,17 @@ private:
     QComboBox *combo() { return part<QComboBox>(m_dialog.data(), "comboBoxRoomList"); }
     QPushButton *okButton() { return part<QPushButton>(m_dialog.data(), "pushButtonOK"); }
     QLabel *status() { return part<QLabel>(m_dialog.data(), "labelStatus"); }
+
+    // The width the list's own face gives the current entry's text, beside its icon.
+    int shownTextWidth()
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(combo());
+        option.editable = false;
+        const QRect field = combo()->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, combo());
+        return field.width() - combo()->iconSize().width() - kIconTextGapPx;
+    }
 
     QStringList comboTexts()
     {

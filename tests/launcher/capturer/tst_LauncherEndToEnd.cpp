@@ -27,13 +27,14 @@ namespace {
 
 // The delivered settings choose English, so the capturer's title is the English name.
 const char kCapturerWindowTitle[] = "Live Publisher";
-const char kLoginWindowTitle[] = "Login Dialog";
 const int kCapturerStartMs = 30000;
 const int kRoomListMs = 15000;
 const int kStreamStartMs = 20000;
 // The reply to the room-list request reaches the chooser's list a moment after the
 // service has seen the request.
 const int kRoomListShownMs = 1000;
+// How often the capturer's windows are looked at while it starts.
+const int kWindowPollMs = 100;
 // Long enough for several key frames (the delivered settings ask for one each 2 s).
 const int kPublishMs = 5000;
 const char kStreamName[] = "demo-room-101";
@@ -72,9 +73,22 @@ QStringList visibleWindows(const QStringList &searchTerms)
     return QString::fromLatin1(result.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool windowShown(const QString &titlePart)
+QString windowName(const QString &windowId)
 {
-    return !visibleWindows({QStringLiteral("--name"), titlePart}).isEmpty();
+    const auto result = xdotool({QStringLiteral("getwindowname"), windowId});
+    return windowId + QLatin1Char(' ') + QString::fromUtf8(result.standardOutput).trimmed();
+}
+
+// The visible main window of one capturer process (another capturer on the same
+// display never counts).
+QString mainWindowOf(qint64 pid)
+{
+    const QStringList named = visibleWindows({QStringLiteral("--name"), QString::fromUtf8(kCapturerWindowTitle)});
+    for (const QString &id : visibleWindows({QStringLiteral("--pid"), QString::number(pid)})) {
+        if (named.contains(id))
+            return id;
+    }
+    return QString();
 }
 
 QRect windowGeometry(const QString &windowId)
@@ -189,18 +203,38 @@ void tst_LauncherEndToEnd::initTestCase()
 void tst_LauncherEndToEnd::publishButtonStartsTheCapturerLoggedIn()
 {
     Tamsel window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QWebView *view = window.form().webView;
-    QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(view, m_portal.origin() + "/SoftIndex.aspx"), 15000);
-    QVERIFY(clickElement(view, "#room-101"));
-    QTRY_VERIFY(window.form().btnPublish->isVisible());
+    QVERIFY(showWithRoomOffered(&window, m_portal.origin()));
     QTest::mouseClick(window.form().btnPublish, Qt::LeftButton);
 
     QTRY_COMPARE_WITH_TIMEOUT(processesRunning(capturerProgramPath()).size(), 1, kCapturerStartMs);
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(QString::fromUtf8(kCapturerWindowTitle)), kCapturerStartMs);
-    QVERIFY2(!windowShown(QLatin1String(kLoginWindowTitle)), "room, user and password reached the capturer");
-    m_capturerWindow = visibleWindows({QStringLiteral("--name"), QString::fromUtf8(kCapturerWindowTitle)}).value(0);
+    const qint64 capturerPid = processesRunning(capturerProgramPath()).value(0);
+
+    // Until its main window shows, the capturer shows no other window: the login
+    // dialog (whose X name is only the program's) would be one, and would stop
+    // the start there.
+    QStringList otherWindows;
+    QElapsedTimer waited;
+    waited.start();
+    while (m_capturerWindow.isEmpty() && otherWindows.isEmpty() && waited.elapsed() < kCapturerStartMs) {
+        for (const QString &id : visibleWindows({QStringLiteral("--pid"), QString::number(capturerPid)})) {
+            const QString name = windowName(id);
+            if (name.size() <= id.size() + 1)
+                continue;  // not named yet: looked at again on the next round
+            if (name.contains(QString::fromUtf8(kCapturerWindowTitle)))
+                m_capturerWindow = id;
+            else
+                otherWindows << name;
+        }
+        QTest::qWait(kWindowPollMs);
+    }
+    QVERIFY2(otherWindows.isEmpty(),
+             qPrintable("the capturer asked for more than room, user and password: " + otherWindows.join(", ")));
+    // The frameless main window may be mapped anew once while it settles: take
+    // the one that stays.
+    QTRY_VERIFY2_WITH_TIMEOUT(!(m_capturerWindow = mainWindowOf(capturerPid)).isEmpty(),
+                              qPrintable(QStringLiteral("capturer %1 running: %2").arg(capturerPid).arg(
+                                  processesRunning(capturerProgramPath()).contains(capturerPid))),
+                              kCapturerStartMs);
 }
 
 void tst_LauncherEndToEnd::capturerPublishesToTheChosenRoom()

@@ -28,10 +28,11 @@ void tst_LauncherStartup::webSettingsSwitchOnWhatThePortalNeeds()
     applyWebSettings();
     QWebSettings *settings = QWebSettings::globalSettings();
     for (QWebSettings::WebAttribute attribute :
-         {QWebSettings::PluginsEnabled, QWebSettings::JavascriptEnabled, QWebSettings::JavascriptCanAccessClipboard,
-          QWebSettings::JavascriptCanOpenWindows, QWebSettings::LocalContentCanAccessRemoteUrls,
+         {QWebSettings::PluginsEnabled, QWebSettings::JavascriptEnabled, QWebSettings::JavascriptCanOpenWindows, QWebSettings::LocalContentCanAccessRemoteUrls,
           QWebSettings::LocalContentCanAccessFileUrls, QWebSettings::XSSAuditingEnabled})
         QVERIFY(settings->testAttribute(attribute));
+    // The clipboard is given page by page, to the portal's own pages only.
+    QVERIFY(!settings->testAttribute(QWebSettings::JavascriptCanAccessClipboard));
     // The cookie jar relies on private browsing staying off.
     QVERIFY(!settings->testAttribute(QWebSettings::PrivateBrowsingEnabled));
 }

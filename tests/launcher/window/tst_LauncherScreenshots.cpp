@@ -1,7 +1,9 @@
 // Pictures of the launcher for a person to look at: the portal window on the
-// demo portal with a room on offer, its option menu, and the error page. Saved
+// demo portal with a room on offer, its option menu, the error page and the
+// message that the capturer did not start. Saved
 // beside the test program under screenshots/.
 
+#include "CapturerStart.h"
 #include "LauncherStartup.h"
 #include "PortalFixture.h"
 #include "PrivateUserFolders.h"
@@ -10,11 +12,15 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
 namespace {
+
+// How often the open menu is looked for.
+const int kMenuPollMs = 50;
 
 QString screenshotPath(const char *name)
 {
@@ -33,6 +39,7 @@ private slots:
     void initTestCase();
     void portalWithARoomOnOffer();
     void errorPage();
+    void capturerNotStarted();
 
 private:
     PortalFixture m_portal;
@@ -50,22 +57,25 @@ void tst_LauncherScreenshots::portalWithARoomOnOffer()
 {
     PortalFixture::pointLauncherAt(m_portal.origin());
     Tamsel window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QWebView *view = window.form().webView;
-    QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(view, m_portal.origin() + "/SoftIndex.aspx"), 15000);
-    QVERIFY(clickElement(view, "#room-101"));
-    QTRY_VERIFY(window.form().btnPublish->isVisible());
+    QVERIFY(showWithRoomOffered(&window, m_portal.origin()));
     QTest::qWait(300);
     QVERIFY(window.grab().save(screenshotPath("portal-room-offered")));
 
     QMenu *menu = window.form().toolButtonOption->menu();
-    QTimer::singleShot(500, menu, [menu] {
+    QFile::remove(screenshotPath("option-menu"));  // only this run's picture counts
+    // The menu runs its own event loop: it is pictured from inside it, once shown.
+    QTimer poll;
+    poll.setInterval(kMenuPollMs);
+    QObject::connect(&poll, &QTimer::timeout, menu, [menu, &poll] {
+        if (!menu->isVisible())
+            return;
+        poll.stop();
         menu->grab().save(screenshotPath("option-menu"));
         menu->close();
     });
+    poll.start();
     QTest::mouseClick(window.form().toolButtonOption, Qt::LeftButton);
-    QVERIFY(QFile::exists(screenshotPath("option-menu")));
+    QTRY_VERIFY(QFile::exists(screenshotPath("option-menu")));
 }
 
 void tst_LauncherScreenshots::errorPage()
@@ -77,6 +87,22 @@ void tst_LauncherScreenshots::errorPage()
     QTRY_VERIFY_WITH_TIMEOUT(pageLoaded(window.form().webView, "qrc:/Tamsel/html/unconnect.html"), 15000);
     QTest::qWait(300);
     QVERIFY(window.grab().save(screenshotPath("error-page")));
+}
+
+void tst_LauncherScreenshots::capturerNotStarted()
+{
+    PortalFixture::pointLauncherAt(m_portal.origin());
+    QFile::remove(capturerProgramPath());  // the test's own folder: no capturer there
+    Tamsel window;
+    QVERIFY(showWithRoomOffered(&window, m_portal.origin()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot start the capturer"));
+    QTest::mouseClick(window.form().btnPublish, Qt::LeftButton);
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = window.findChild<QMessageBox *>()) != nullptr && box->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTest::qWait(300);
+    QVERIFY(box->grab().save(screenshotPath("capturer-not-started")));
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
 }
 
 int main(int argc, char **argv)

@@ -7,9 +7,11 @@
 #include "Tamsel.h"
 #include "TestEnvironment.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -59,12 +61,15 @@ private slots:
     void failedLinkTargetShowsTheErrorPageForThatAddress();
     void cancelledLoadShowsNoErrorPage();
     void failedPictureShowsNoErrorPage();
+    void redirectThatFailsShowsTheErrorPage();
 
     void onlyPortalPagesGetTheScriptObject();
     void reportsOfARoomOfferThePublishButtonUntilTheyStop();
     void emptyRoomIdIsNoOffer();
     void publishClickStartsTheCapturerForTheRoom();
-    void missingCapturerIsReported();
+    void clipboardIsThePortalPagesOnly();
+    void capturerThatCannotStartIsReported_data();
+    void capturerThatCannotStartIsReported();
     void openWindowOpensOnlyWebAddresses_data();
     void openWindowOpensOnlyWebAddresses();
     void maxHomePageAndErrorPageFromScript();
@@ -72,6 +77,7 @@ private slots:
     void exitEndsTheEventLoop();
 
 private:
+    QMessageBox *shownMessageBox() const;
     Tamsel *openWindow(const QString &expectedUrlStart);
     QWebView *view() const { return m_window->form().webView; }
     bool waitForPage(const QString &urlStart);
@@ -150,6 +156,7 @@ void tst_Tamsel::startPageCarriesBuildAndEdition_data()
     QTest::newRow("no edition file") << QString() << "普通版" << " student.portal.example";
     QTest::newRow("lecturer edition") << "1" << "讲师版" << " lecturer.portal.example";
     QTest::newRow("another edition") << "2" << "普通版" << " student.portal.example";
+    QTest::newRow("edition with query characters") << "1&admin=1 #x" << "普通版" << " student.portal.example";
 }
 
 void tst_Tamsel::startPageCarriesBuildAndEdition()
@@ -162,7 +169,8 @@ void tst_Tamsel::startPageCarriesBuildAndEdition()
     QVERIFY(openWindow(m_portal.origin() + "/SoftIndex.aspx"));
     const QList<DemoHttpRequest> requests = m_portal.requestsFor("/SoftIndex.aspx");
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests.first().rawQuery, ("build=" + expectedBuild() + "&type=" + edition).toUtf8());
+    // Percent-encoded: whatever the edition file holds stays the one parameter.
+    QCOMPARE(requests.first().rawQuery, "build=" + expectedBuild().toUtf8() + "&type=" + QUrl::toPercentEncoding(edition));
     QCOMPARE(m_window->form().labelVerType->text(), label);
     QVERIFY(runScript(view(), "navigator.userAgent").toString().endsWith(agentToken));
     QVERIFY(!m_window->form().btnPublish->isVisible());
@@ -304,6 +312,30 @@ void tst_Tamsel::failedPictureShowsNoErrorPage()
     QCOMPARE(view()->url().toString(), m_portal.origin() + "/test/links.aspx");
 }
 
+void tst_Tamsel::redirectThatFailsShowsTheErrorPage()
+{
+    // The start page answers with a redirect to a port nobody listens on.
+    DemoWebService redirecting;
+    QVERIFY(redirecting.listen());
+    const QByteArray deadEnd = QStringLiteral("http://127.0.0.1:%1/moved.aspx").arg(TestEnvironment::freeTcpPort()).toUtf8();
+    redirecting.addPage(QStringLiteral("/SoftIndex.aspx"), [deadEnd](const DemoHttpRequest &) {
+        DemoHttpResponse response;
+        response.status = 302;
+        response.contentType = "text/html";
+        response.location = deadEnd;
+        return response;
+    });
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(redirecting.port());
+    PortalFixture::pointLauncherAt(origin);
+    const QString requested = origin + "/SoftIndex.aspx?build=" + expectedBuild() + "&type=";
+
+    QVERIFY(openWindow(kErrorPage));
+    QCOMPARE(view()->url().toString(), kErrorPage + requested);
+    QVERIFY(!mainFrameOf(view())->toPlainText().contains(QStringLiteral("Failed to load")));
+    QVERIFY(mainFrameOf(view())->toPlainText().contains(QStringLiteral("刷新重试")));
+    QCOMPARE(redirecting.received().size(), 1);
+}
+
 // ---- script object
 
 void tst_Tamsel::onlyPortalPagesGetTheScriptObject()
@@ -313,12 +345,7 @@ void tst_Tamsel::onlyPortalPagesGetTheScriptObject()
 
     PortalFixture foreign;  // same host, another port: another origin
     QVERIFY(foreign.service.listen());
-    foreign.service.addPage("/page.aspx", [](const DemoHttpRequest &) {
-        DemoHttpResponse response;
-        response.contentType = "text/html";
-        response.body = "<html><body>elsewhere</body></html>";
-        return response;
-    });
+    addHtmlPage(&foreign.service, "/page.aspx", "<html><body>elsewhere</body></html>");
     const QString elsewhere = QStringLiteral("http://127.0.0.1:%1/page.aspx").arg(foreign.service.port());
     view()->load(QUrl(elsewhere));
     QVERIFY(waitForPage(elsewhere));
@@ -366,14 +393,83 @@ void tst_Tamsel::publishClickStartsTheCapturerForTheRoom()
     QCOMPARE(CapturerStandIn::record(m_standInOut.path(), "stdin"), QByteArray("demo1234\n"));
 }
 
-void tst_Tamsel::missingCapturerIsReported()
+void tst_Tamsel::clipboardIsThePortalPagesOnly()
 {
+    QApplication::clipboard()->setText(QStringLiteral("clipboard-secret"));
+    const QString paste = QStringLiteral(
+        "(function() { var area = document.createElement('textarea'); document.body.appendChild(area);"
+        " area.focus(); document.execCommand('paste'); return area.value; })()");
+
+    PortalFixture foreign;  // same host, another port: another origin
+    QVERIFY(foreign.service.listen());
+    addHtmlPage(&foreign.service, "/page.aspx", "<html><body>elsewhere</body></html>");
+    const QString elsewhere = QStringLiteral("http://127.0.0.1:%1/page.aspx").arg(foreign.service.port());
+    const QByteArray framed = "<html><body><iframe id='inner' src='" + elsewhere.toUtf8() + "'></iframe></body></html>";
+    addHtmlPage(&m_portal.service, "/test/framed.aspx", framed);
+
+    QVERIFY(openWindow(m_portal.origin() + "/SoftIndex.aspx"));
+    QCOMPARE(runScript(view(), paste).toString(), QStringLiteral("clipboard-secret"));
+
+    view()->load(QUrl(elsewhere));
+    QVERIFY(waitForPage(elsewhere));
+    QCOMPARE(runScript(view(), paste).toString(), QString());
+
+    // A portal page holding another site's frame: neither may read it then.
+    view()->load(QUrl(m_portal.origin() + "/test/framed.aspx"));
+    QVERIFY(waitForPage(m_portal.origin() + "/test/framed.aspx"));
+    QTRY_VERIFY(!mainFrameOf(view())->childFrames().isEmpty()
+                     && mainFrameOf(view())->childFrames().first()->toPlainText() == QLatin1String("elsewhere"));
+    QCOMPARE(mainFrameOf(view())->childFrames().first()->evaluateJavaScript(paste).toString(), QString());
+    QCOMPARE(runScript(view(), paste).toString(), QString());
+
+    // Back on a plain portal page it may again.
+    QTest::mouseClick(m_window->form().buttonCaption, Qt::LeftButton);
+    QVERIFY(waitForPage(m_portal.origin() + "/SoftIndex.aspx"));
+    QCOMPARE(runScript(view(), paste).toString(), QStringLiteral("clipboard-secret"));
+}
+
+QMessageBox *tst_Tamsel::shownMessageBox() const
+{
+    for (QMessageBox *box : m_window->findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+void tst_Tamsel::capturerThatCannotStartIsReported_data()
+{
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("program missing") << false << "No such file";
+    QTest::newRow("program not executable") << true << "Permission denied";
+}
+
+void tst_Tamsel::capturerThatCannotStartIsReported()
+{
+    QFETCH(bool, executable);
+    QFETCH(QString, cause);
     QVERIFY(openWindow(m_portal.origin() + "/SoftIndex.aspx"));
     QVERIFY(QFile::remove(capturerProgramPath()));
+    if (executable) {
+        QFile notAProgram(capturerProgramPath());
+        QVERIFY(notAProgram.open(QIODevice::WriteOnly));
+        notAProgram.write("not a program\n");
+        notAProgram.close();
+        QVERIFY(notAProgram.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
     runScript(view(), "JsExtObj.OnMic('101', '13800000000', 'demo1234')");
     QTRY_VERIFY(m_window->form().btnPublish->isVisible());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot start the capturer .*/publish/ostro: No such file"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot start the capturer .*/publish/ostro: " + cause));
     QTest::mouseClick(m_window->form().btnPublish, Qt::LeftButton);
+
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = shownMessageBox()) != nullptr);
+    QCOMPARE(box->text(), QStringLiteral("The publishing program could not be started. Please reinstall the program."));
+    QCOMPARE(box->windowTitle(), QStringLiteral("Tamsel财经"));
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(shownMessageBox() == nullptr);
+    QVERIFY(m_window->form().btnPublish->isVisible());  // a later click tries again
     QVERIFY(CapturerStandIn::install(capturerProgramPath(), m_standInOut.path()));
 }
 
@@ -386,6 +482,8 @@ void tst_Tamsel::openWindowOpensOnlyWebAddresses_data()
     QTest::newRow("file") << "file:///etc/passwd" << false;
     QTest::newRow("custom scheme") << "custom:do-something" << false;
     QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("http without a host") << "http:relative/page" << false;
+    QTest::newRow("https with an empty host") << "https:///etc/passwd" << false;
 }
 
 void tst_Tamsel::openWindowOpensOnlyWebAddresses()
@@ -394,7 +492,7 @@ void tst_Tamsel::openWindowOpensOnlyWebAddresses()
     QFETCH(bool, opened);
     QVERIFY(openWindow(m_portal.origin() + "/SoftIndex.aspx"));
     if (!opened)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not opening a non-web address"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not opening a"));
     runScript(view(), QStringLiteral("JsExtObj.OpenWindow('%1')").arg(address));
     QTest::qWait(100);
     QCOMPARE(m_browser.opened, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
