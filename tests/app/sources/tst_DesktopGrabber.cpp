@@ -22,6 +22,7 @@ private slots:
     void startShowsStopAndCaptures();
     void frameFollowsMovesAndResizes();
     void grabSeesWhatLiesBeneath();
+    void stripShowsItsButtonsWholeAndTheWindowIsNamed();
     void clicksPassThroughTheCaptureArea();
     void deletedSourceClosesTheFrame();
     void exitClosesTheFrame();
@@ -190,6 +191,43 @@ void tst_DesktopGrabber::grabSeesWhatLiesBeneath()
 
     // For the eye: the frame on the desktop over the pattern.
     QGuiApplication::primaryScreen()->grabWindow(0).save("desktop_frame.png");
+}
+
+// The strip's buttons show whole (a CJK font makes them taller than the design's
+// 25 px strip), the window list names the window, and on this plain X server
+// without a compositor the screen itself shows the desktop through the middle:
+// the window's shape is cut, not only where it takes input.
+void tst_DesktopGrabber::stripShowsItsButtonsWholeAndTheWindowIsNamed()
+{
+    PatternWindow pattern;
+    pattern.setGeometry(100, 100, 900, 700);
+    pattern.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern));
+    QVERIFY(showFrame(QRect(250, 180, 500, 400)));
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Screen area"));
+    for (const char *name : {"start", "exit"}) {
+        auto *button = m_frame->findChild<QPushButton *>(name);
+        QWidget *strip = button->parentWidget();
+        QVERIFY2(strip->rect().contains(button->geometry()), name);
+        QVERIFY2(button->height() >= button->sizeHint().height(), name);
+    }
+    QTest::qWait(200);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QDir().mkpath("screenshots");
+    screen.save("screenshots/screen-area-frame.png");
+    const QRect middle = m_frame->captureRect();
+    int beneath = 0, total = 0;
+    for (int y = middle.top() + 10; y < middle.bottom() - 10; y += 13) {
+        for (int x = middle.left() + 10; x < middle.right() - 10; x += 11) {
+            ++total;
+            beneath += screen.pixelColor(x, y).rgb() == PatternWindow::colourAt(x, y).rgb();
+        }
+    }
+    QVERIFY2(beneath == total, qPrintable(QString("%1 of %2 points show the desktop").arg(beneath).arg(total)));
+    // The strip's buttons as drawn: their white borders lie inside the red strip.
+    auto *exit = m_frame->findChild<QPushButton *>("exit");
+    const QPoint exitBottom = exit->mapToGlobal(QPoint(exit->width() / 2, exit->height() - 1));
+    QVERIFY(screen.pixelColor(exitBottom).lightness() > 200);
 }
 
 // A real click (through the X server, not Qt's event queue) in the middle of the frame
