@@ -24,7 +24,7 @@ const int kBottomRightPressSize = 10;
 const int kSelectionPenWidth = 2;
 // An item keeps at least this much of itself inside the preview on each axis, so
 // it can always be pressed, moved back or deleted (its capture keeps running).
-const int kMinVisiblePart = 20;
+const int kMinVisiblePart = 40;
 // The smallest side a resize leaves: both handles stay apart and grabbable.
 const int kMinItemSide = 2 * kBottomRightPressSize;
 // Every arrow key moves the selection by the same step.

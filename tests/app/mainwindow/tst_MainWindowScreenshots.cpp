@@ -272,9 +272,12 @@ void TestMainWindowScreenshots::menuOpensJustUnderTheBand()
     });
     QTest::mouseClick(menuButton, Qt::LeftButton);
     QVERIFY(menuAt.isValid());
-    const int bandBottom = window.mapToGlobal(QPoint(0, title->y() + title->height())).y();
+    const int kBandHeight = 40;  // the blue band painted behind the title bar
+    const int bandBottom = window.mapToGlobal(QPoint(0, kBandHeight)).y();
     QVERIFY2(menuAt.top() <= bandBottom && menuAt.top() >= menuButton->mapToGlobal(QPoint(0, 0)).y(),
              qPrintable(QString("menu top %1, band bottom %2").arg(menuAt.top()).arg(bandBottom)));
+    const QWidget *firstThumbnail = window.scenePage()->thumbnails()->item(0);
+    QVERIFY(menuAt.top() < firstThumbnail->mapToGlobal(QPoint(0, 0)).y());
 }
 
 // Alt+F4 goes to the window manager, which asks the window to close (as its window

@@ -325,10 +325,12 @@ void TestVyxMainWindow::menuOpensJustUnderTheTitleBand()
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     QTest::mouseClick(menuButton, Qt::LeftButton);
-    QCOMPARE(shownAt.topLeft(), menuButton->mapToGlobal(QPoint(0, QMenu(window.get()).height() - 1)));
-    // Under the band: it starts within the title bar's height, above the scenes.
-    auto *title = window->findChild<TitleWidget *>("titleWidget");
-    QVERIFY(shownAt.top() <= title->mapToGlobal(QPoint(0, title->height())).y());
+    // (Sideways the screen's edge may push it left.)
+    QCOMPARE(shownAt.top(), menuButton->mapToGlobal(QPoint(0, QMenu(window.get()).height() - 1)).y());
+    // Under the band: it starts within the 40 px band painted behind the title bar,
+    // above the scenes.
+    const int kBandHeight = 40;
+    QVERIFY(shownAt.top() <= window->mapToGlobal(QPoint(0, kBandHeight)).y());
     const QWidget *firstThumbnail = window->scenePage()->thumbnails()->item(0);
     QVERIFY(shownAt.top() < firstThumbnail->mapToGlobal(QPoint(0, 0)).y());
 }

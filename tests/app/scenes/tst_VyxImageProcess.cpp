@@ -425,6 +425,8 @@ void TestVyxImageProcess::draggedOffItemStaysReachable()
     auto *source = new SolidSource(QSize(8, 8), Qt::red, thread.get());
     editor->addSource(source, 0, 0, 640, 480);
     drag(editor.get(), QPoint(300, 200), to);
+    QDir().mkpath("screenshots");
+    editor->grab().save(QString("screenshots/editor-dragged-off-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
     const QRect mapped = listedRects(thread.get()).first();
     QVERIFY(mapped.intersects(QRect(QPoint(0, 0), kOutput)));
     QVERIFY(mapped.size() == kDefaultMapped.size() || qAbs(mapped.width() - kDefaultMapped.width()) <= 1);

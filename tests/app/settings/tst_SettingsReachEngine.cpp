@@ -217,13 +217,17 @@ void TestSettingsReachEngine::audioStartReadsWhatApplyWrote()
     QVERIFY2(result != VyxAudioCapture::kEncoderError, "the stored audio settings gave no encoder");
 }
 
-// The device chosen in the list is the device index the audio start is given.
+// The device chosen in the list is the device index the audio start is given. With
+// one device there is nothing to choose: the stored choice ("default input" in the
+// delivered file) stays, and the audio start opens it.
 void TestSettingsReachEngine::chosenDeviceIsTheOneTheAudioStartOpens()
 {
     const QMap<int, QString> devices = VyxAudioCapture::listInputDevices();
     if (devices.isEmpty())
         QSKIP("this machine lists no audio input device");
+    const int stored = audioStartValues().deviceId;
     const int lastIndex = devices.lastKey();
+    const bool canChoose = devices.size() > 1;
     {
         VyxSettingDialog dialog;
         dialog.show();
@@ -236,13 +240,14 @@ void TestSettingsReachEngine::chosenDeviceIsTheOneTheAudioStartOpens()
         click(part<QPushButton>(&dialog, "OKBtn"));
     }
     MOption::instance()->reload();
-    QCOMPARE(audioStartValues().deviceId, lastIndex);
-    QCOMPARE(inFile("audio", "dev_id").toString(), QString::number(lastIndex));
-
-    // A new dialog shows it again.
-    {
+    if (canChoose) {
+        QCOMPARE(audioStartValues().deviceId, lastIndex);
+        QCOMPARE(inFile("audio", "dev_id").toString(), QString::number(lastIndex));
+        // A new dialog shows it again.
         VyxSettingDialog again;
         QCOMPARE(part<QComboBox>(&again, "audioDevice")->currentText(), devices.last());
+    } else {
+        QCOMPARE(audioStartValues().deviceId, stored);
     }
 
     const AudioStartSettings values = audioStartValues();
