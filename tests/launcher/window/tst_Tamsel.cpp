@@ -412,8 +412,10 @@ void tst_Tamsel::maxHomePageAndErrorPageFromScript()
     runScript(view(), "JsExtObj.HomePage()");
     const QString home = m_portal.origin() + "/SoftIndex.aspx?build=" + expectedBuild();
     QTRY_COMPARE_WITH_TIMEOUT(m_portal.requestsFor("/SoftIndex.aspx").size(), 2, kLoadTimeoutMs);
+    // The start page's address begins with the home page's, so wait for the exact one
+    // before waiting for its load to finish.
+    QTRY_COMPARE_WITH_TIMEOUT(view()->url().toString(), home, kLoadTimeoutMs);
     QVERIFY(waitForPage(home));
-    QCOMPARE(view()->url().toString(), home);
 
     runScript(view(), "JsExtObj.ErrorPage()");
     QVERIFY(waitForPage(kErrorPage));
