@@ -425,18 +425,20 @@ void VyxMainWindow::addToShownScene(VyxSourceAbstract *source, const QString &la
         return;
     editor->addSource(source, VyxAddSource::kDefaultX, VyxAddSource::kDefaultY, VyxAddSource::kDefaultWidth,
                       VyxAddSource::kDefaultHeight);
-    if (label.isEmpty())
-        return;
-    editor->setSourceLabel(source, label);
-    reportIfNoPicture(source, label, failureCause);
+    if (!label.isEmpty())
+        editor->setSourceLabel(source, label);
+    if (!failureCause.isEmpty())
+        reportIfNoPicture(source, label, failureCause);
 }
 
 void VyxMainWindow::reportIfNoPicture(VyxSourceAbstract *source, const QString &label, const QString &failureCause)
 {
-    // Sources delete themselves later once removed: only a source still alive is asked.
+    // Sources delete themselves later once removed: only a source still alive and
+    // still in its scene is asked.
     QPointer<QObject> alive(dynamic_cast<QObject *>(source));
-    QTimer::singleShot(kNoPictureNoticeMs, this, [this, alive, source, label, failureCause]() {
-        if (alive.isNull() || !source->latestImage().isNull())
+    QPointer<VyxImageProcess> editor(sceneWidget->currentImageProcess());
+    QTimer::singleShot(kNoPictureNoticeMs, this, [this, alive, editor, source, label, failureCause]() {
+        if (alive.isNull() || editor.isNull() || !editor->holds(source) || !source->latestImage().isNull())
             return;
         KytMessageBox::warning(this, tr("source"),
                                tr("%1 shows no picture: %2").arg(label, failureCause), QMessageBox::Ok);
@@ -454,7 +456,8 @@ void VyxMainWindow::onAddWindowGrab()
     VyxImageProcess *editor = sceneWidget->currentImageProcess();
     const VyxAddSource::ScreenArea area = VyxAddSource::createScreenArea(this, editor);
     connect(area.frame, &QObject::destroyed, this, &VyxMainWindow::onDesktopGrabDestroy);
-    addToShownScene(area.source);
+    // No picture until the frame's start button is pressed: labelled, not reported.
+    addToShownScene(area.source, tr("Screen area"));
     area.frame->show();
     minimiseOrHideToTray();
 }
@@ -475,8 +478,9 @@ void VyxMainWindow::onDesktopGrabDestroy()
 
 void VyxMainWindow::onAddPic()
 {
-    if (VyxPictureSource *picture = VyxAddSource::askPicture(this))
-        addToShownScene(picture);
+    QString path;
+    if (VyxPictureSource *picture = VyxAddSource::askPicture(this, &path))
+        addToShownScene(picture, QFileInfo(path).fileName(), tr("the picture cannot be read."));
 }
 
 void VyxMainWindow::onAddFileSource()

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -422,7 +423,14 @@ QString VyxImageProcess::sourceLabel(VyxSourceAbstract *source) const
     const auto found = labels.find(source);
     if (found != labels.end() && !found->second.isEmpty())
         return found->second;
-    return source != nullptr ? source->sourceName() : QString();
+    return tr("Source");
+}
+
+bool VyxImageProcess::holds(VyxSourceAbstract *source) const
+{
+    return std::any_of(items.begin(), items.end(), [source](const std::unique_ptr<VyxSourceItem> &item) {
+        return item->source == source;
+    });
 }
 
 void VyxImageProcess::paintEvent(QPaintEvent *event)

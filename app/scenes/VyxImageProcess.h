@@ -38,9 +38,11 @@ public:
     void removeSource(VyxSourceAbstract *source);
 
     // The name shown on the source's item while it has no picture (a file name, an
-    // address, a camera); the source's own name when none was given.
+    // address, a camera); "Source" when none was given.
     void setSourceLabel(VyxSourceAbstract *source, const QString &label);
     QString sourceLabel(VyxSourceAbstract *source) const;
+    // Whether an item of the editor shows the source.
+    bool holds(VyxSourceAbstract *source) const;
 
     // Hands the composition thread the items mapped to the output resolution.
     void updateMapping();

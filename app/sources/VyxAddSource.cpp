@@ -54,12 +54,14 @@ VyxCameraSource *VyxAddSource::askCamera(QWidget *window)
     return camera;
 }
 
-VyxPictureSource *VyxAddSource::askPicture(QWidget *window)
+VyxPictureSource *VyxAddSource::askPicture(QWidget *window, QString *chosenPath)
 {
     const QString path = chooseExistingFile(window, tr("please select a picture"),
                                             tr("Images (*.png *.bmp *.jpg *.gif)"));
     if (path.isEmpty())
         return nullptr;
+    if (chosenPath != nullptr)
+        *chosenPath = path;
     return new VyxPictureSource(path);
 }
 

@@ -39,7 +39,8 @@ public:
     // parent. With no camera on the machine a message says so and nothing is added.
     static VyxCameraSource *askCamera(QWidget *window);
     // The file chooser for a picture; a loaded picture source without parent.
-    static VyxPictureSource *askPicture(QWidget *window);
+    // The chosen path goes to chosenPath when one is given.
+    static VyxPictureSource *askPicture(QWidget *window, QString *chosenPath = nullptr);
     // The file chooser for a video or audio file; a started file source without parent.
     // The chosen path goes to chosenPath when one is given.
     static VyxFileSource *askMediaFile(QWidget *window, QString *chosenPath = nullptr);

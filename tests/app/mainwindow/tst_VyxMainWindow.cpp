@@ -64,6 +64,18 @@ bool centredOver(const QWidget *dialog, const QWidget *window)
     return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
 }
 
+// Notes the text of the next message box and closes it with OK.
+void okNextMessageBox(QString *text)
+{
+    answerNextModal([text](QWidget *modal) {
+        auto *box = qobject_cast<KytMessageBox *>(modal);
+        if (box == nullptr)
+            return;
+        *text = box->messageBox()->text();
+        box->messageBox()->button(QMessageBox::Ok)->click();
+    });
+}
+
 int listedSourceCount()
 {
     VyxImageProcessThread *thread = sceneWidget()->currentProcessThread();
@@ -101,6 +113,7 @@ private slots:
     void addTextSourceGoesToTheShownScene();
     void networkAddressGoesToTheShownScene();
     void sourceWithoutPictureIsReported();
+    void corruptPictureIsReported();
     void noCameraSaysSoAndAddsNothing();
     void cameraDialogListsTheCaptureDevices();
     void screenAreaMinimisesUntilItsFrameCloses();
@@ -413,13 +426,7 @@ void TestVyxMainWindow::tabBarSwitchesPages()
 void TestVyxMainWindow::errorReportShowsBoxThenStops()
 {
     QString shownText;
-    answerNextModal([&shownText](QWidget *modal) {
-        auto *box = qobject_cast<KytMessageBox *>(modal);
-        if (box == nullptr)
-            return;
-        shownText = box->messageBox()->text();
-        box->messageBox()->button(QMessageBox::Ok)->click();
-    });
+    okNextMessageBox(&shownText);
     // A worker thread's report arrives queued, through the main-window holder.
     postErrorInfo("translate data error.");
     QTRY_COMPARE_WITH_TIMEOUT(shownText, QString("translate data error."), kModalTimeoutMs);
@@ -501,16 +508,32 @@ void TestVyxMainWindow::sourceWithoutPictureIsReported()
     QCOMPARE(window->scenePage()->currentImageProcess()->sourceLabel(stream), address);
 
     QString reported;
-    answerNextModal([&reported](QWidget *modal) {
-        auto *box = qobject_cast<KytMessageBox *>(modal);
-        if (box == nullptr)
-            return;
-        reported = box->messageBox()->text();
-        box->messageBox()->button(QMessageBox::Ok)->click();
-    });
+    okNextMessageBox(&reported);
     QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty(), kModalTimeoutMs);
     QVERIFY2(reported.contains(address) && reported.contains("cannot be reached"), qPrintable(reported));
     QCOMPARE(listedSourceCount(), 1);  // still there for the user to delete
+}
+
+void TestVyxMainWindow::corruptPictureIsReported()
+{
+    const QString broken = QDir::temp().filePath("tst_VyxMainWindow_broken.png");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG not really a picture");
+    file.close();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    setFileChooser([broken](QWidget *, const QString &, const QString &) { return broken; });
+    QTest::mouseClick(window->findChild<QToolButton *>("addPicBtn"), Qt::LeftButton);
+    setFileChooser(nullptr);
+    QCOMPARE(listedSourceCount(), 1);
+
+    QString reported;
+    okNextMessageBox(&reported);
+    QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty(), kModalTimeoutMs);
+    QVERIFY2(reported.contains("tst_VyxMainWindow_broken.png") && reported.contains("cannot be read"),
+             qPrintable(reported));
+    QFile::remove(broken);
 }
 
 void TestVyxMainWindow::noCameraSaysSoAndAddsNothing()

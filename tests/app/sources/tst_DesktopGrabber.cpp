@@ -204,6 +204,10 @@ void tst_DesktopGrabber::stripShowsItsButtonsWholeAndTheWindowIsNamed()
     pattern.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pattern));
     QVERIFY(showFrame(QRect(250, 180, 500, 400)));
+    QTest::qWait(200);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QDir().mkpath("screenshots");
+    screen.copy(QRect(200, 130, 600, 500)).save("screenshots/screen-area-frame.png");
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("Screen area"));
     for (const char *name : {"start", "exit"}) {
         auto *button = m_frame->findChild<QPushButton *>(name);
@@ -211,10 +215,6 @@ void tst_DesktopGrabber::stripShowsItsButtonsWholeAndTheWindowIsNamed()
         QVERIFY2(strip->rect().contains(button->geometry()), name);
         QVERIFY2(button->height() >= button->sizeHint().height(), name);
     }
-    QTest::qWait(200);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QDir().mkpath("screenshots");
-    screen.save("screenshots/screen-area-frame.png");
     const QRect middle = m_frame->captureRect();
     int beneath = 0, total = 0;
     for (int y = middle.top() + 10; y < middle.bottom() - 10; y += 13) {
