@@ -21,6 +21,11 @@ ObrSkinPushButton::ObrSkinPushButton(QWidget *parent)
 {
     initKitResources();
     setAttribute(Qt::WA_TranslucentBackground);
+    // The thumbnail paints itself at its picture's size: the application's push-button
+    // rules (a 72 px minimum width, padding) would widen it until the history row no
+    // longer fits the page and its last place lay over the add button.
+    setStyleSheet(QStringLiteral("ObrSkinPushButton { min-width: 0px; min-height: 0px; padding: 0px; border: none; "
+                                 "background: transparent; }"));
     const QPixmap closeIcon(QStringLiteral(":/images/close.png"));
     m_deleteButton->setFlat(true);
     m_deleteButton->setIcon(QIcon(closeIcon));

@@ -2,6 +2,7 @@
 // what a press reports, the history's rotation at 15 and deleting a saved
 // background (with its confirmation).
 
+#include "AppStyleSheet.h"
 #include "AverageColor.h"
 #include "ObrSkinPushButton.h"
 #include "ObrSkinWidget.h"
@@ -229,6 +230,14 @@ void TestObrSkinWidget::everyPlaceAndTheAddButtonTakeARealClick()
 {
     for (int i = 0; i < 3; ++i)
         addSavedPicture(stamp(i), QColor(40 * i, 90, 160));
+    // With the application's stylesheet, as in the program: its push-button rules
+    // must not reach the thumbnails.
+    QVERIFY(copyDelivered("stylesheet"));
+    rebuildStyleSheet();
+    struct PlainStyleAfterwards
+    {
+        ~PlainStyleAfterwards() { qApp->setStyleSheet(QString()); }
+    } plainStyleAfterwards;
     ObrSkinWidget page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
