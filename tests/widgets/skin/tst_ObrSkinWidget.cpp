@@ -244,12 +244,15 @@ void TestObrSkinWidget::everyPlaceAndTheAddButtonTakeARealClick()
     QDir().mkpath(MProgramDir::path() + "/screenshots");
     QVERIFY(page.grab().save(MProgramDir::path() + "/screenshots/skin-page.png"));
 
+    for (ObrSkinPushButton *recommended : row(page, "horizontalLayoutDefault"))
+        QCOMPARE(recommended->size(), QSize(120, 120));
     auto *addButton = page.findChild<ObrSkinPushButton *>("addButton");
     QList<ObrSkinPushButton *> places = page.historyItems();
     places << addButton;
     for (ObrSkinPushButton *place : places) {
         const QRect inPage(place->mapTo(&page, QPoint(0, 0)), place->size());
         QVERIFY2(page.rect().contains(inPage), qPrintable(QString::number(places.indexOf(place))));
+        QCOMPARE(place->size(), QSize(60, 60));  // the stylesheet neither widens nor squeezes it
         // Its centre and its right half (where a neighbour would overlap) are its own.
         for (const QPoint &spot : {inPage.center(), QPoint(inPage.right() - 4, inPage.bottom() - 4)}) {
             QWidget *hit = page.childAt(spot);
