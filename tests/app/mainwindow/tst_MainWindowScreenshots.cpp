@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -282,7 +283,8 @@ void TestMainWindowScreenshots::menuOpensJustUnderTheBand()
 
 // Alt+F4 goes to the window manager, which asks the window to close (as its window
 // list does): the program ends as with the title bar's close button, rather than
-// running on with no window.
+// running on with no window. Other tests' windows on the shared display may take
+// the focus between activation and key, so the keys are sent again until it ends.
 void TestMainWindowScreenshots::windowManagerCloseQuits()
 {
     if (!onX11())
@@ -293,12 +295,16 @@ void TestMainWindowScreenshots::windowManagerCloseQuits()
     VyxMainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString id = QString::number(window.winId());
+    const QStringList closeKeys{"windowactivate", "--sync", QString::number(window.winId()), "key", "--clearmodifiers",
+                                "alt+F4"};
+    const int kResendMs = 1500;  // long enough for the window manager to act on one try
+    QTimer resend;
+    QObject::connect(&resend, &QTimer::timeout, [&]() { QProcess::startDetached(xdotool, closeKeys); });
     const bool quit = WindowTestSupport::quitsWithin([&]() {
-        const auto keys = TestEnvironment::run(xdotool, {"windowactivate", "--sync", id, "key", "--clearmodifiers", "alt+F4"},
-                                               10000);
-        QCOMPARE(keys.exitCode, 0);
+        QProcess::startDetached(xdotool, closeKeys);
+        resend.start(kResendMs);
     }, 10000);
+    resend.stop();
     QVERIFY2(quit, "the window manager's close left the program running");
 }
 
