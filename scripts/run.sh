@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
 # Sets up everything on a Debian 12 machine (packages, build) and starts the
 # launcher on the service's portal; "scripts/run.sh ostro" starts the capturer alone.
+# Safe to run every day: it builds only the programs, keeps the user's settings,
+# and leaves no file of its own behind.
 #
 # With no real service configured, it first starts, on 127.0.0.1 only:
-#   - the demo web service (ostro-demo-service), written into the web-API override
-#     file webapi.ini beside the capturer, so the login dialog accepts the demo account;
-#   - nginx with its RTMP module, where the demo rooms publish.
-#   - the demo portal pages of the same service, written into portal.ini beside the
-#     launcher, so the launcher offers the demo rooms.
+#   - the demo web service (ostro-demo-service), whose address and signing salt go
+#     into a web-API file of this run only (OSTRO_WEBAPI_INI), so the login dialog
+#     accepts the demo account;
+#   - nginx with its RTMP module, where the demo rooms publish;
+#   - the demo portal pages of the same service, named by a portal file of this run
+#     only (TAMSEL_PORTAL_INI), so the launcher offers the demo rooms.
+# The shared webapi.ini and portal.ini beside the programs are never written, so a
+# run that ends leaves nothing pointing at its dead ports, and two runs at the same
+# time each keep their own servers.
 # A real service is configured when webapi.ini beside the capturer names a base_url
 # that is not on this machine; the program is then started alone (the launcher on
 # the portal that portal.ini names).
 # Everything the script started stops when the program it started exits (with the
 # launcher: when it and the capturers it started have exited).
+#
+# The terminal shows warnings and errors; the whole output of the programs goes to
+# build/bin/logs/run-*.log. OSTRO_LOG_CONSOLE=all shows everything in the terminal.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${OSTRO_BUILD_DIR:-$ROOT/build}
 BIN="$BUILD_DIR/bin"
+# Run logs kept in build/bin/logs; older ones are removed.
+KEPT_RUN_LOGS=20
+# How long a sound server we started may take to answer, in tenths of a second.
+SOUND_SERVER_WAIT_TENTHS=50
 
 PROGRAM=Tamsel
 if [ "${1:-}" = ostro ]; then
@@ -24,15 +37,121 @@ if [ "${1:-}" = ostro ]; then
   shift
 fi
 
-bash "$ROOT/scripts/install-deps.sh"
-bash "$ROOT/scripts/build.sh"
+# Written after a successful build of the programs: a later run with no source
+# file newer than it and every program in place has nothing to install or build.
+BUILD_DONE="$BUILD_DIR/run-build.done"
+nothing_changed() {
+  [ -f "$BUILD_DONE" ] || return 1
+  local program
+  for program in ostro Tamsel ostro-demo-service; do
+    [ -x "$BIN/$program" ] || return 1
+  done
+  [ -z "$(find "$ROOT" \( -path "$ROOT/.git" -o -path "$ROOT/build*" -o -path "$BUILD_DIR" \) -prune \
+            -o -newer "$BUILD_DONE" -print -quit)" ]
+}
+
+# Only the programs and what they read at run time; configuring again is left to
+# the build itself, which does it when a build file changed.
+build_programs() {
+  local build_log="$BUILD_DIR/run-build.log"
+  mkdir -p "$BUILD_DIR"
+  echo "Building the programs (output in $build_log)..."
+  # Stamped before the build, so a file changed while it runs counts next time.
+  touch "$BUILD_DONE.new"
+  if { [ -f "$BUILD_DIR/CMakeCache.txt" ] \
+       || cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo; } >"$build_log" 2>&1 \
+     && cmake --build "$BUILD_DIR" --target ostro_programs -j "$(nproc)" >>"$build_log" 2>&1; then
+    mv "$BUILD_DONE.new" "$BUILD_DONE"
+    return 0
+  fi
+  tail -n 40 "$build_log" >&2
+  echo "The build failed; the whole output is in $build_log." >&2
+  return 1
+}
+if ! nothing_changed; then
+  rm -f "$BUILD_DONE"
+  bash "$ROOT/scripts/install-deps.sh"
+  build_programs
+fi
 
 for program in ostro "$PROGRAM"; do
   if [ ! -x "$BIN/$program" ]; then
-    echo "$program was not built (see the build output above)." >&2
+    echo "$program was not built (see $BUILD_DIR/run-build.log)." >&2
     exit 1
   fi
 done
+# The delivered defaults fill what the user's setting.ini lacks, never more.
+cmake -DFROM="$ROOT/resources/setting.ini" -DTO="$BIN/setting.ini" -P "$ROOT/resources/DeliverSettings.cmake"
+
+# Publishing captures the microphone through the user's sound server. On a
+# desktop without one, the user's own PulseAudio (or PipeWire's Pulse service) is
+# started, as the desktop session would have done.
+sound_server_answers() {
+  pactl info >/dev/null 2>&1
+}
+start_sound_server() {
+  if command -v systemctl >/dev/null && systemctl --user cat pipewire-pulse.socket >/dev/null 2>&1; then
+    systemctl --user start pipewire.socket pipewire-pulse.socket >/dev/null 2>&1 || true
+  elif command -v pulseaudio >/dev/null; then
+    pulseaudio --start >/dev/null 2>&1 || true
+  fi
+  for _ in $(seq 1 "$SOUND_SERVER_WAIT_TENTHS"); do
+    sound_server_answers && return 0
+    sleep 0.1
+  done
+  return 1
+}
+check_sound() {
+  command -v pactl >/dev/null || return 0
+  if ! sound_server_answers && ! start_sound_server; then
+    echo "Warning: no sound server is running, so publishing cannot capture the microphone." >&2
+    echo "         Start PulseAudio (pulseaudio --start) or PipeWire's Pulse service." >&2
+    return 0
+  fi
+  if ! pactl list short sources 2>/dev/null | awk '{print $2}' | grep -qv '\.monitor$'; then
+    echo "Warning: no microphone found; plug one in before publishing." >&2
+  fi
+}
+if [ -n "${DISPLAY:-}" ]; then
+  check_sound
+fi
+
+# The programs' whole output goes to this run's log; the terminal gets the
+# warnings and errors (the capturer's "[warn]"/"[error]" lines, Qt's warnings).
+mkdir -p "$BIN/logs"
+RUN_LOG="$BIN/logs/run-$(date +%Y%m%d-%H%M%S)-$$.log"
+{ ls -1t "$BIN"/logs/run-*.log 2>/dev/null || true; } | tail -n +"$KEPT_RUN_LOGS" | xargs -r rm -f
+export QT_MESSAGE_PATTERN=${QT_MESSAGE_PATTERN:-"[%{time MM-dd hh:mm:ss}][%{type}] %{message}"}
+show_in_terminal() {
+  if [ -n "${OSTRO_LOG_CONSOLE:-}" ]; then
+    cat
+  else
+    grep --line-buffered -E '\]\[(warn|error|warning|critical|fatal)\]' || true
+  fi
+}
+
+# A mark in the environment of the program this run starts, inherited by the
+# capturers the launcher starts: the run waits for the processes carrying it,
+# whatever happens to the program files in the meantime (a rebuild replaces them).
+RUN_MARK="OSTRO_RUN=$$-$(date +%s%N)"
+marked_processes_running() {
+  grep -qsFxz "$RUN_MARK" /proc/[0-9]*/environ
+}
+
+# Starts the program from its folder (res.ini is read from the working folder)
+# and waits for it and, with the launcher, for the capturers it started.
+run_program() {
+  cd "$BIN"
+  echo "The programs' log: $RUN_LOG"
+  local status=0
+  env "$RUN_MARK" "./$PROGRAM" "$@" > >(tee -a "$RUN_LOG" | show_in_terminal) 2>&1 || status=$?
+  if [ "$PROGRAM" = Tamsel ]; then
+    while marked_processes_running; do
+      sleep 1
+    done
+  fi
+  return $status
+}
 
 OVERRIDE_FILE="$BIN/webapi.ini"
 DEMO_USER=13800000000
@@ -50,10 +169,10 @@ uses_real_service() {
   return 0
 }
 
-# res.ini is read from the working folder: run from the program folder.
 if uses_real_service; then
-  cd "$BIN"
-  exec "./$PROGRAM" "$@"
+  status=0
+  run_program "$@" || status=$?
+  exit $status
 fi
 
 if [ ! -x "$BIN/ostro-demo-service" ]; then
@@ -68,6 +187,7 @@ if [ ! -x "$NGINX" ] || [ ! -f "$RTMP_MODULE" ]; then
 fi
 
 STATE_DIR=$(mktemp -d /tmp/ostro-run.XXXXXX)
+chmod 700 "$STATE_DIR"
 STARTED_PIDS=()
 stop_everything() {
   local pid
@@ -127,8 +247,10 @@ if ! wait_for_port "$RTMP_PORT"; then
   exit 1
 fi
 
+# This run's web-API file: the demo service writes its address and a fresh salt.
+export OSTRO_WEBAPI_INI="$STATE_DIR/webapi.ini"
 "$BIN/ostro-demo-service" --port "$HTTP_PORT" --rtmp-port "$RTMP_PORT" \
-  --settings "$OVERRIDE_FILE" --write-settings >"$STATE_DIR/demo-service.log" 2>&1 &
+  --settings "$OSTRO_WEBAPI_INI" --write-settings >"$STATE_DIR/demo-service.log" 2>&1 &
 STARTED_PIDS+=($!)
 if ! wait_for_port "$HTTP_PORT"; then
   echo "the demo web service did not start:" >&2
@@ -139,12 +261,13 @@ fi
 # The launcher's portal: the demo pages, unless portal.ini names a portal elsewhere.
 PORTAL_FILE="$BIN/portal.ini"
 if [ ! -f "$PORTAL_FILE" ] || grep -Eq '^address=https?://(127\.0\.0\.1|localhost)(:|/|$)' "$PORTAL_FILE"; then
-  printf '[portal]\naddress=http://127.0.0.1:%s\n' "$HTTP_PORT" >"$PORTAL_FILE"
+  export TAMSEL_PORTAL_INI="$STATE_DIR/portal.ini"
+  printf '[portal]\naddress=http://127.0.0.1:%s\n' "$HTTP_PORT" >"$TAMSEL_PORTAL_INI"
 fi
 
 if [ "$PROGRAM" = ostro ]; then
   cat <<INFO
-Demo web service: http://127.0.0.1:$HTTP_PORT/webapi/  (written into $OVERRIDE_FILE)
+Demo web service: http://127.0.0.1:$HTTP_PORT/webapi/  (for this run only)
 RTMP server:      rtmp://127.0.0.1:$RTMP_PORT/live/
 Log in with the demo account: user $DEMO_USER, password $DEMO_PASSWORD.
 Press start, choose "Morning Market Review", then watch the live stream with:
@@ -154,7 +277,7 @@ the recording folder shown there.
 INFO
 else
   cat <<INFO
-Demo portal:      http://127.0.0.1:$HTTP_PORT/SoftIndex.aspx  (written into $PORTAL_FILE)
+Demo portal:      http://127.0.0.1:$HTTP_PORT/SoftIndex.aspx  (for this run only)
 RTMP server:      rtmp://127.0.0.1:$RTMP_PORT/live/
 In the launcher, press 进入课堂 beside "Morning Market Review", then 我要讲课 in the
 title bar: the capturer starts, logged in with the demo account. Press start there,
@@ -163,24 +286,6 @@ choose "Morning Market Review", then watch the live stream with:
 INFO
 fi
 
-# Capturers the launcher started run in sessions of their own; the servers stay
-# until the last of them has exited.
-running_capturers() {
-  local exe
-  for exe in /proc/[0-9]*/exe; do
-    [ "$(readlink "$exe" 2>/dev/null)" = "$BIN/ostro" ] && return 0
-  done
-  return 1
-}
-
-cd "$BIN"
-set +e
-"./$PROGRAM" "$@"
-status=$?
-set -e
-if [ "$PROGRAM" = Tamsel ]; then
-  while running_capturers; do
-    sleep 1
-  done
-fi
+status=0
+run_program "$@" || status=$?
 exit $status

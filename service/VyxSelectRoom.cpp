@@ -6,6 +6,7 @@
 #include "WebApi.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -40,7 +41,7 @@ const int kFrameInsetPx = 2;
 
 QString messageBoxTitle()
 {
-    return QString::fromUtf8("Tamsel财经直播发布端");
+    return QCoreApplication::translate("VyxSelectRoom", "Tamsel财经直播发布端");
 }
 
 } // namespace

@@ -9,10 +9,16 @@ namespace {
 const char kStoredFileName[] = "Nzc2NTYyNjE3MDY5MmU2OTZlNjk=";
 // The file is a few lines; anything longer is no settings file of ours.
 const qint64 kMaxFileBytes = 64 * 1024;
+// A run of the demo set-up names a file of its own, so that it never rewrites the
+// shared file beside the program and two runs never overwrite each other's.
+const char kPerRunFileVariable[] = "OSTRO_WEBAPI_INI";
 } // namespace
 
 QString WebApiSettings::filePath()
 {
+    const QString perRunFile = qEnvironmentVariable(kPerRunFileVariable);
+    if (!perRunFile.isEmpty())
+        return perRunFile;
     return MProgramDir::path() + "/" + decodeStoredText(QString::fromLatin1(kStoredFileName));
 }
 

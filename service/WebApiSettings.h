@@ -10,6 +10,7 @@
 class WebApiSettings
 {
 public:
+    // The file OSTRO_WEBAPI_INI names, else the one beside the executable.
     static QString filePath();
     // The value of the key with only the line end removed; empty when the file or
     // the key is missing.

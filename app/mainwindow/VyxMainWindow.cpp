@@ -41,7 +41,8 @@
 #include <QToolButton>
 
 namespace {
-const char kWindowTitle[] = "Tamsel\xe8\xb4\xa2\xe7\xbb\x8f\xe7\x9b\xb4\xe6\x92\xad\xe5\x8f\x91\xe5\xb8\x83\xe7\xab\xaf";
+// The product's name, in the language the user chose.
+const char kWindowTitle[] = QT_TRANSLATE_NOOP("VyxMainWindow", "Tamsel财经直播发布端");
 const char kVersion[] = "1.0.0";
 
 // Title bar: 32 px tall, with the skin, menu, minimise and close buttons.
@@ -98,7 +99,7 @@ VyxMainWindow::VyxMainWindow(QWidget *parent)
     form->stopBtn->setStateIcon(kStateIconDisabled);
     form->addTextBtn->hide();
     form->titleWidget->setFixedHeight(kTitleHeight);
-    form->titleWidget->setTitle(QString::fromUtf8(kWindowTitle));
+    form->titleWidget->setTitle(tr(kWindowTitle));
     form->titleWidget->setButtonFlags(kTitleButtons);
 
     framelessHelper = std::make_unique<NcFramelessHelper>();
@@ -116,7 +117,7 @@ VyxMainWindow::VyxMainWindow(QWidget *parent)
     form->TabBar->hide();
 
     enableBlurBehindWindow(this);
-    setWindowTitle(QString::fromUtf8(kWindowTitle));
+    setWindowTitle(tr(kWindowTitle));
     buildStatusBar();
     settingChanged();
 }
@@ -415,7 +416,7 @@ void VyxMainWindow::errorInfo(QString info)
 
 void VyxMainWindow::onStatus(int audioKbps, int videoKbps, int fps, qlonglong sendDataCount)
 {
-    statusLabel->setText(VyxPublishPipeline::statusText(audioKbps, videoKbps, fps, sendDataCount));
+    statusLabel->setText(pipeline->statusLine(audioKbps, videoKbps, fps, sendDataCount));
 }
 
 void VyxMainWindow::addToShownScene(VyxSourceAbstract *source, const QString &label, const QString &failureCause)

@@ -55,6 +55,8 @@ VyxPublishPipeline::~VyxPublishPipeline()
 bool VyxPublishPipeline::start(const QString &publishUrl)
 {
     stop();
+    m_recordingProblem.clear();
+    VyxContext::instance()->framesDroppedForNetwork = 0;
     if (!setUpEncoder() || !compositionMatchesEncoder()) {
         stop();
         return false;
@@ -108,8 +110,12 @@ void VyxPublishPipeline::startAudio()
     } else {
         VYX_ERROR("the audio channels setting is neither Mono nor Stereo");
     }
-    if (result != VyxAudioCapture::kOk)
-        postErrorInfo(tr("start audio capture error."));
+    if (result != VyxAudioCapture::kOk) {
+        // The box's first line stays what users know; the second says what to fix.
+        const QString cause = m_audio->startFailureCause();
+        postErrorInfo(cause.isEmpty() ? tr("start audio capture error.")
+                                      : tr("start audio capture error.") + QLatin1Char('\n') + cause);
+    }
 }
 
 void VyxPublishPipeline::startPublishing(const QString &publishUrl)
@@ -117,6 +123,8 @@ void VyxPublishPipeline::startPublishing(const QString &publishUrl)
     m_send = new VyxRtmpSendThread(m_threadParent);
     m_send->setUrl(publishUrl);
     connect(m_send, &VyxRtmpSendThread::status, this, &VyxPublishPipeline::status);
+    connect(m_send, &VyxRtmpSendThread::recordingProblem, this, &VyxPublishPipeline::onRecordingProblem,
+            Qt::QueuedConnection);
     m_send->startThread();
 }
 
@@ -126,10 +134,18 @@ void VyxPublishPipeline::startImageCapture()
     VyxContext::instance()->imageCaptureThread = m_capture;
 }
 
+void VyxPublishPipeline::onRecordingProblem(const QString &text)
+{
+    m_recordingProblem = text;
+}
+
+// The producers stop first, publishing last: whatever they made before the stop
+// is then in the queue, and the publishing thread hands it all to the recording
+// before it closes the file (it sends nothing more: its stop aborts the connection).
 void VyxPublishPipeline::stop()
 {
-    for (VyxThread *thread : {static_cast<VyxThread *>(m_capture), static_cast<VyxThread *>(m_send),
-                              static_cast<VyxThread *>(m_encoder), static_cast<VyxThread *>(m_audio)}) {
+    for (VyxThread *thread : {static_cast<VyxThread *>(m_capture), static_cast<VyxThread *>(m_encoder),
+                              static_cast<VyxThread *>(m_audio), static_cast<VyxThread *>(m_send)}) {
         if (thread != nullptr && thread->isRunning()) {
             thread->stop();
             thread->wait();
@@ -168,6 +184,27 @@ QString VyxPublishPipeline::statusText(int audioBytesPerSecond, int videoBytesPe
         .arg(videoBytesPerSecond / kBytesPerKilobit)
         .arg(fps)
         .arg(formatBytes(sentBytes));
+}
+
+QString VyxPublishPipeline::statusText(int audioBytesPerSecond, int videoBytesPerSecond, int fps, qint64 sentBytes,
+                                       qint64 droppedForNetwork, qint64 skippedByEncoder,
+                                       const QString &recordingProblem)
+{
+    QString text = statusText(audioBytesPerSecond, videoBytesPerSecond, fps, sentBytes);
+    if (droppedForNetwork > 0)
+        text += tr("dropped: %1  ").arg(droppedForNetwork);
+    if (skippedByEncoder > 0)
+        text += tr("skipped: %1  ").arg(skippedByEncoder);
+    if (!recordingProblem.isEmpty())
+        text += tr("not recording: %1  ").arg(recordingProblem);
+    return text;
+}
+
+QString VyxPublishPipeline::statusLine(int audioBytesPerSecond, int videoBytesPerSecond, int fps,
+                                       qint64 sentBytes) const
+{
+    return statusText(audioBytesPerSecond, videoBytesPerSecond, fps, sentBytes,
+                      VyxContext::instance()->framesDroppedForNetwork.load(), 0, m_recordingProblem);
 }
 
 void VyxPublishPipeline::showErrorAfterQueuedStop(QObject *window, const QString &info)

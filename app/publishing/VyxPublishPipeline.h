@@ -22,7 +22,7 @@ class VyxRtmpSendThread;
 //                   status 1/2: VyxPublishPipeline::setPaused(true / false)
 //   onEncodeStop:   m_pipeline.stop(); buttons to "stopped"
 //   errorInfo(t):   VyxPublishPipeline::showErrorAfterQueuedStop(this, t);
-//   onStatus(...):  statusLabel->setText(VyxPublishPipeline::statusText(a, v, fps, sent));
+//   onStatus(...):  statusLabel->setText(m_pipeline.statusLine(a, v, fps, sent));
 // and once: connect(&m_pipeline, &VyxPublishPipeline::status, this, &VyxMainWindow::onStatus).
 class VyxPublishPipeline : public QObject
 {
@@ -49,6 +49,15 @@ public:
 
     // The status line: byte rates as kbit/s, the frame rate and the bytes sent.
     static QString statusText(int audioBytesPerSecond, int videoBytesPerSecond, int fps, qint64 sentBytes);
+    // The same, followed by what the lecturer must know while it lasts, each only
+    // when there is something to say: the video frames dropped because the network
+    // could not keep up, those the encoder skipped to catch up, and why the
+    // recording stopped or never started.
+    static QString statusText(int audioBytesPerSecond, int videoBytesPerSecond, int fps, qint64 sentBytes,
+                              qint64 droppedForNetwork, qint64 skippedByEncoder, const QString &recordingProblem);
+    // The status line of this broadcast: the statistics with its counters and its
+    // recording problem.
+    QString statusLine(int audioBytesPerSecond, int videoBytesPerSecond, int fps, qint64 sentBytes) const;
 
     // The body of the main window's errorInfo: the window's onEncodeStop() is queued
     // first, so the pipeline stops while the box is still open, then the box is shown
@@ -58,6 +67,9 @@ public:
 signals:
     // The publishing thread's statistics (bytes per second, frames per second, bytes).
     void status(int audioKbps, int videoKbps, int fps, qint64 sendDataCount);
+
+private slots:
+    void onRecordingProblem(const QString &text);
 
 private:
     bool setUpEncoder();
@@ -71,6 +83,7 @@ private:
     VyxAudioCapture *m_audio = nullptr;
     VyxRtmpSendThread *m_send = nullptr;
     VyxImageCaptureThread *m_capture = nullptr;
+    QString m_recordingProblem;   // this broadcast's, shown until the next start
 };
 
 // A byte count as the status line shows it: "1023 B", "1 KB", "1.0 MB", "1.00 GB",

@@ -31,6 +31,18 @@ const int kBytesPerSample = 2;  // signed 16-bit PCM
 const int kAacDelayFrames = 1024;
 const int kMp3DelayFrames = 1105;
 
+// RtAudio returns these from the input callback to go on or to end the stream.
+const int kCallbackContinue = 0;
+const int kCallbackAbort = 2;
+// Warnings the library raises while streaming (a failed read, for one) that end
+// the capture: one may pass, a run of them means the device is gone.
+const int kMaxDeviceWarnings = 5;
+
+// The capture whose stream is open: the library's error callback carries no user
+// data. One capture streams at a time.
+std::atomic<VyxAudioCapture *> g_streamingCapture{nullptr};
+std::atomic<int> g_deviceWarnings{0};
+
 void logDeviceError(const RtAudioError &error)
 {
     error.printMessage();
@@ -62,6 +74,13 @@ VyxAudioEncoderAbstract *VyxAudioCapture::createEncoder(const QString &format)
 int VyxAudioCapture::startCapture(int bitrate, int sampleRate, int channels, int deviceId)
 {
     stopCapture();   // a second start first ends the first one's thread, device and encoder
+    m_startFailureCause.clear();
+    m_fault = NoFault;
+    m_overflows = 0;
+    {
+        QMutexLocker locker(&m_pcmLock);
+        m_watchdog = VyxAudioWatchdog();
+    }
     m_bitrate = bitrate;
     m_sampleRate = sampleRate;
     m_channels = channels;
@@ -111,17 +130,33 @@ int VyxAudioCapture::openDevice(int deviceId)
         input.deviceId = deviceId == -1 ? m_audioDevice->getDefaultInputDevice() : static_cast<unsigned int>(deviceId);
         input.nChannels = static_cast<unsigned int>(m_channels);
         input.firstChannel = 0;
+        g_deviceWarnings = 0;
+        g_streamingCapture = this;
         m_audioDevice->openStream(nullptr, &input, static_cast<RtAudioFormat>(m_sampleFormat),
                                   static_cast<unsigned int>(m_sampleRate), &bufferFrames,
-                                  &VyxAudioCapture::inputCallback, this, nullptr);
+                                  &VyxAudioCapture::inputCallback, this, nullptr, &VyxAudioCapture::errorCallback);
+        {
+            QMutexLocker locker(&m_pcmLock);
+            m_watchdog.start(m_sampleRate, steadyNowUs());
+        }
         m_audioDevice->startStream();
     } catch (const RtAudioError &error) {
         logDeviceError(error);
-        delete m_audioDevice;
-        m_audioDevice = nullptr;
+        closeDevice();
+        m_startFailureCause = startFailureCauseNow();
         return kDeviceError;
     }
     return kOk;
+}
+
+// Why no device could be opened, in words the lecturer can act on.
+QString VyxAudioCapture::startFailureCauseNow()
+{
+    if (!linuxSoundServerReachable() && !linuxHasCaptureCard())
+        return tr("no sound server is running");
+    if (listInputDevices().isEmpty())
+        return tr("no microphone found");
+    return QString();   // the library's own words are in the log
 }
 
 int VyxAudioCapture::stopCapture()
@@ -147,6 +182,8 @@ void VyxAudioCapture::closeDevice()
 {
     if (m_audioDevice == nullptr)
         return;
+    VyxAudioCapture *self = this;
+    g_streamingCapture.compare_exchange_strong(self, nullptr);
     try {
         if (m_audioDevice->isStreamOpen())
             m_audioDevice->closeStream();  // stops a running stream first
@@ -178,26 +215,59 @@ QMap<int, QString> VyxAudioCapture::listInputDevices()
     return devices;
 }
 
+// Copies the block under the PCM lock and returns; nothing here waits for the
+// encoder. A failed device ends the stream from here, so a callback racing on a
+// broken device neither floods the clock nor keeps a core busy.
 int VyxAudioCapture::inputCallback(void * /*outputBuffer*/, void *inputBuffer, unsigned int frameCount,
-                                   double /*streamTime*/, unsigned int /*status*/, void *userData)
+                                   double /*streamTime*/, unsigned int status, void *userData)
 {
     auto *capture = static_cast<VyxAudioCapture *>(userData);
+    if (capture->m_fault != NoFault)
+        return kCallbackAbort;
+    if ((status & RTAUDIO_INPUT_OVERFLOW) != 0)
+        ++capture->m_overflows;   // samples lost at the driver: a click, not a failure
     if (inputBuffer != nullptr) {
         const int bytes = static_cast<int>(frameCount) * kBytesPerSample * capture->m_channels;
-        capture->appendPcm(static_cast<const char *>(inputBuffer), bytes);
+        if (!capture->appendPcm(static_cast<const char *>(inputBuffer), bytes)) {
+            capture->noteFault(ImpossibleRate);
+            return kCallbackAbort;
+        }
     }
-    return 0;  // keep streaming
+    return kCallbackContinue;
 }
 
-void VyxAudioCapture::appendPcm(const char *samples, int bytes)
+// The library's error callback, on its own threads. An error has already ended the
+// stream; warnings (a failed read, for one) end it once they keep coming.
+void VyxAudioCapture::errorCallback(RtAudioError::Type type, const std::string &text)
+{
+    VyxAudioCapture *capture = g_streamingCapture.load();
+    const bool warning = type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING;
+    const int warnings = warning ? ++g_deviceWarnings : 0;
+    if (warnings <= 1)   // the first of a run, never a line per callback
+        VYX_ERROR("audio device %s: %s", warning ? "warning" : "error", text.c_str());
+    if (capture != nullptr && (!warning || warnings >= kMaxDeviceWarnings))
+        capture->noteFault(DeviceError);
+}
+
+void VyxAudioCapture::noteFault(Fault fault)
+{
+    int none = NoFault;
+    m_fault.compare_exchange_strong(none, fault);
+}
+
+bool VyxAudioCapture::appendPcm(const char *samples, int bytes)
 {
     const int64_t arrivalUs = steadyNowUs();
+    const int64_t frames = bytes / (kBytesPerSample * m_channels);
     QMutexLocker locker(&m_pcmLock);
+    if (m_watchdog.blockArrived(frames, arrivalUs) == VyxAudioWatchdog::ImpossibleRate)
+        return false;   // stale samples from a broken device: not a moment of the lecture
     if (m_framesDelivered == 0)
         m_sampleClock.reset(m_sampleRate, 0);  // the device's latency is unknown on this back end
     m_pcmBuffer.append(samples, bytes);
-    m_framesDelivered += bytes / (kBytesPerSample * m_channels);
+    m_framesDelivered += frames;
     m_sampleClock.blockArrived(m_framesDelivered, arrivalUs);
+    return true;
 }
 
 void VyxAudioCapture::mixPcm16(QByteArray &first, const QByteArray &second)
@@ -240,6 +310,11 @@ void VyxAudioCapture::run()
     if (frameBytes < 1)
         return;
     while (!isStopRequested()) {
+        const Fault fault = watchdogFault();
+        if (fault != NoFault) {
+            endAfterDeviceFault(fault);
+            return;
+        }
         const BatchResult result = encodeBufferedFrames(frameBytes);
         if (result == EncodeFailed) {
             endAfterEncodeFailure();
@@ -251,21 +326,37 @@ void VyxAudioCapture::run()
     VYX_TRACE("VyxAudioCapture Thread exit normally");
 }
 
+// A fault the callbacks noted, or samples that stopped coming.
+VyxAudioCapture::Fault VyxAudioCapture::watchdogFault()
+{
+    const Fault noted = static_cast<Fault>(m_fault.load());
+    if (noted != NoFault || m_audioDevice == nullptr)
+        return noted;
+    QMutexLocker locker(&m_pcmLock);
+    return m_watchdog.check(steadyNowUs()) == VyxAudioWatchdog::Stopped ? DeviceStopped : NoFault;
+}
+
+// Whole frames are cut under the PCM lock, then mixed, encoded and queued outside
+// it: the device's callback never waits for the encoder.
 VyxAudioCapture::BatchResult VyxAudioCapture::encodeBufferedFrames(int frameBytes)
 {
-    QMutexLocker locker(&m_pcmLock);
-    if (m_pcmBuffer.size() < frameBytes)
-        return NothingBuffered;
-    publishStreamClock();
-    while (m_pcmBuffer.size() >= frameBytes) {
-        QByteArray frame = m_pcmBuffer.left(frameBytes);
-        m_pcmBuffer.remove(0, frameBytes);
+    QList<QPair<QByteArray, int64_t>> frames;   // a frame and when its first sample was taken
+    {
+        QMutexLocker locker(&m_pcmLock);
+        if (m_pcmBuffer.size() < frameBytes)
+            return NothingBuffered;
+        publishStreamClock();
+        while (m_pcmBuffer.size() >= frameBytes) {
+            frames.append(qMakePair(m_pcmBuffer.left(frameBytes), m_sampleClock.wallUsOfFrame(m_framesCut)));
+            m_pcmBuffer.remove(0, frameBytes);
+            m_framesCut += frameBytes / (kBytesPerSample * m_channels);
+        }
+    }
+    for (QPair<QByteArray, int64_t> &frame : frames) {
         // Media sound is mixed by when it is due, against when this frame was taken.
-        const int64_t frameWallUs = m_sampleClock.wallUsOfFrame(m_framesCut);
-        m_framesCut += frameBytes / (kBytesPerSample * m_channels);
-        mixPlayers(frame, VyxContext::instance()->players(), frameWallUs);
+        mixPlayers(frame.first, VyxContext::instance()->players(), frame.second);
         QByteArray encoded;
-        if (!m_audioEncoder->encode(frame, encoded))
+        if (!m_audioEncoder->encode(frame.first, encoded))
             return EncodeFailed;
         // A frame the encoder held back is neither timed nor queued: the clock waits.
         if (!encoded.isEmpty())
@@ -298,6 +389,30 @@ void VyxAudioCapture::queueAudioFrame(const QByteArray &body)
     packet->dts = static_cast<int64_t>(audioTimeMs);  // cut toward zero
     packet->ready = true;
     queue->enqueue(packet);
+}
+
+void VyxAudioCapture::endAfterDeviceFault(Fault fault)
+{
+    // Closing the stream waits for the callback, which returns at once now.
+    closeDevice();
+    {
+        QMutexLocker locker(&m_pcmLock);
+        m_pcmBuffer.clear();
+    }
+    const QString cause = deviceFailureCause(fault);
+    VYX_ERROR("the audio input failed (%d; %d overflowed blocks): %s", static_cast<int>(fault), m_overflows.load(),
+              qPrintable(cause));
+    // Audio drives the broadcast's clock: without it the broadcast cannot go on.
+    postErrorInfo(tr("audio capture error.") + QLatin1Char('\n') + cause);
+}
+
+QString VyxAudioCapture::deviceFailureCause(Fault fault) const
+{
+    if (!linuxSoundServerReachable() && !linuxHasCaptureCard())
+        return tr("no sound server is running");
+    if (fault == ImpossibleRate)
+        return tr("the microphone delivered more sound than it can record");
+    return tr("the microphone stopped");
 }
 
 void VyxAudioCapture::endAfterEncodeFailure()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "VyxAudioWatchdog.h"
 #include "VyxSampleClock.h"
 #include "VyxThread.h"
+
+#include <atomic>
 
 #include <QByteArray>
 #include <QList>
@@ -10,7 +13,7 @@
 #include <QSharedPointer>
 #include <QString>
 
-class RtAudio;
+#include <rtaudio/RtAudio.h>
 class VyxAudioEncoderAbstract;
 class VyxVLCPlayer;
 
@@ -19,14 +22,22 @@ class VyxVLCPlayer;
 // encoded frame advances the packet queue's clock, so this thread also paces the
 // video placeholders.
 //
+// A device that fails while capturing (its server gone, the microphone pulled, a
+// callback racing with stale samples) is noticed by the callback's status, the
+// library's error callback and a watchdog on the samples; the capture then stops
+// the device and reports the cause to the main window, which ends the broadcast.
+//
 // Threads: the GUI thread calls startCapture and stopCapture, which stops the
 // thread and waits for it before it releases the device and the encoder (the
-// destructor does the same); the audio library's callback thread appends PCM;
-// run() drains it.
-// Lock order inside a batch: PCM lock, then the players-list lock (copy only) or
-// one player's audio lock, then the timestamp builder, then the packet queue.
+// destructor does the same); the audio library's callback thread appends PCM
+// under the PCM lock and returns; run() cuts whole frames under that lock and
+// mixes, encodes and queues them outside it, so the callback never waits on the
+// encoder. Lock order while queueing: the players-list lock (copy only) or one
+// player's audio lock, then the timestamp builder, then the packet queue.
 class VyxAudioCapture : public VyxThread
 {
+    Q_OBJECT
+
 public:
     static const int kOk = 0;
     static const int kDeviceError = 201;    // the device failed to open or start
@@ -41,12 +52,17 @@ public:
     // encoder; safe to call twice. Always 0.
     int stopCapture();
 
+    // Why the last startCapture failed with kDeviceError, for the user ("no sound
+    // server is running", "no microphone found"); empty when no cause is known.
+    QString startFailureCause() const { return m_startFailureCause; }
+
     // Input devices (index -> name); output-only devices are left out and the
     // remaining indices keep their gaps.
     static QMap<int, QString> listInputDevices();
 
     // Appends captured samples under the PCM lock (the device callback's step).
-    void appendPcm(const char *samples, int bytes);
+    // False, keeping nothing, when they come faster than the device can record.
+    bool appendPcm(const char *samples, int bytes);
 
     // first := truncated mean of first and second, sample by sample (signed
     // 16-bit little-endian); arrays of unequal size mix over the shorter one.
@@ -70,6 +86,7 @@ protected:
 
 private:
     enum BatchResult { NothingBuffered, Drained, EncodeFailed };
+    enum Fault { NoFault = 0, DeviceStopped, ImpossibleRate, DeviceError };
 
     int openDevice(int deviceId);
     void closeDevice();
@@ -80,6 +97,13 @@ private:
     // microphone's sample clock and the encoder's delay.
     void publishStreamClock();
     void endAfterEncodeFailure();
+    void endAfterDeviceFault(Fault fault);
+    Fault watchdogFault();
+    void noteFault(Fault fault);
+    QString deviceFailureCause(Fault fault) const;
+    QString startFailureCauseNow();
+
+    static void errorCallback(RtAudioError::Type type, const std::string &text);
 
     static int inputCallback(void *outputBuffer, void *inputBuffer, unsigned int frameCount,
                              double streamTime, unsigned int status, void *userData);
@@ -97,6 +121,12 @@ private:
     VyxSampleClock m_sampleClock;
     int64_t m_framesDelivered = 0;
     int64_t m_framesCut = 0;
+    VyxAudioWatchdog m_watchdog;
+
+    // Set by the callback or the error callback; the audio thread ends on it.
+    std::atomic<int> m_fault{NoFault};
+    std::atomic<int> m_overflows{0};   // blocks the driver reported as overflowed
+    QString m_startFailureCause;       // GUI thread
 
     int m_sampleFormat;           // RtAudio's signed 16-bit format
     int m_sampleRate = 44100;     // Hz

@@ -70,6 +70,17 @@ QList<VyxAVPacket *> VyxAVQueue::takeReady()
     return result;
 }
 
+QList<VyxAVPacket *> VyxAVQueue::takeAllReady()
+{
+    QMutexLocker locker(&m_lock);
+    QList<VyxAVPacket *> ready;
+    QList<VyxAVPacket *> waiting;
+    for (VyxAVPacket *packet : qAsConst(m_packets))
+        (packet->ready ? ready : waiting).append(packet);
+    m_packets.swap(waiting);
+    return ready;
+}
+
 VyxAVPacket *VyxAVQueue::findUnencodedVideo()
 {
     QMutexLocker locker(&m_lock);

@@ -25,6 +25,9 @@ public:
 
     void enqueue(VyxAVPacket *packet);
     QList<VyxAVPacket *> takeReady();
+    // Every ready packet, in order, also those behind a packet that is not ready
+    // (which stay): what a recording that is closing can still keep.
+    QList<VyxAVPacket *> takeAllReady();
     VyxAVPacket *findUnencodedVideo();
     VyxAVPacket *findUncapturedVideo();
     // Finds the first video packet that is neither captured nor ready, marks it

@@ -20,6 +20,14 @@ public:
     // the stop after all of them have ended.
     std::atomic<VyxImageCaptureThread *> imageCaptureThread{nullptr};
 
+    // Video frames the publishing thread dropped because the network could not
+    // keep up; reset by each start of publishing, shown in the status line.
+    std::atomic<qint64> framesDroppedForNetwork{0};
+    // Set by the publishing thread when it begins dropping video; the H.264
+    // encoder reads and clears it and makes its next picture a key frame, so the
+    // audience's picture comes back at once.
+    std::atomic<bool> keyFrameRequested{false};
+
     void addPlayer(const QSharedPointer<VyxVLCPlayer> &player);
     void removePlayer(const VyxVLCPlayer *player);  // every occurrence
     QList<QSharedPointer<VyxVLCPlayer>> players() const;

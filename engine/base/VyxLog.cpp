@@ -5,9 +5,33 @@
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+#include <unistd.h>
 
 namespace {
 const char *const kEsc = "\x1b";
+// The variable that lets a terminal show more (or less) than warnings and errors.
+const char *const kConsoleLevelVariable = "OSTRO_LOG_CONSOLE";
+}
+
+int VyxLog::consoleLevelFromEnvironment()
+{
+    const char *wanted = std::getenv(kConsoleLevelVariable);
+    if (wanted == nullptr || *wanted == '\0')
+        return Warn;
+    static const struct {
+        const char *name;
+        int level;
+    } names[] = {{"all", Verbose}, {"verbose", Verbose}, {"info", Info}, {"trace", Trace},
+                 {"warn", Warn},   {"error", Error}};
+    for (const auto &entry : names) {
+        if (strcasecmp(wanted, entry.name) == 0)
+            return entry.level;
+    }
+    char *end = nullptr;
+    const long number = std::strtol(wanted, &end, 10);
+    return (end != wanted && *end == '\0') ? int(number) : Warn;
 }
 
 VyxLog *VyxLog::instance()
@@ -21,6 +45,13 @@ VyxLog::VyxLog()
     : m_lineBuffer(new char[kLineBufferBytes])
 {
     m_lineBuffer[0] = '\0';
+    setConsoleStream(stdout);
+}
+
+void VyxLog::setConsoleStream(FILE *stream)
+{
+    m_console = stream;
+    m_consoleIsTerminal = isatty(fileno(stream)) == 1;
 }
 
 VyxLog::~VyxLog()
@@ -119,7 +150,7 @@ void VyxLog::writeLine(int level, const char *file, uint16_t line, const char *f
     appendPieceV(position, format ? format : "", args);
     appendPiece(position, "%s", "\r\n");
 
-    if (m_toConsole)
+    if (m_toConsole && consoleShows(level))
         printToConsole(level);
     if (m_toFile && m_file != nullptr && m_file->isOpen()) {
         m_file->write(m_lineBuffer, position);
@@ -128,6 +159,13 @@ void VyxLog::writeLine(int level, const char *file, uint16_t line, const char *f
     fflush(m_console);
     if (m_console != stdout)
         fflush(stdout);
+}
+
+// A person at a terminal sees warnings and errors; whatever collects the output
+// (a pipe, a file, a test) gets every line.
+bool VyxLog::consoleShows(int level) const
+{
+    return level >= m_consoleLevel || !m_consoleIsTerminal;
 }
 
 void VyxLog::printToConsole(int level)

@@ -14,6 +14,9 @@ class QFile;
 //   [MM-dd hh:mm:ss][0][level][file][line][function][tag]message CR LF
 // with file, line and function each switchable, the tag present whenever the tag
 // pointer is not null, and at most 4095 bytes in all.
+// A terminal shows only lines at the console level and above (warnings and errors
+// unless OSTRO_LOG_CONSOLE names another level); a console that is a pipe or a
+// file, and the log file, keep every line the minimum level lets through.
 // Outside text (server replies, file names, URLs) must be an argument of "%s",
 // never the format; the format attribute lets the compiler check every caller.
 class VyxLog
@@ -46,6 +49,12 @@ public:
     void setLevel(int level) { m_minimumLevel = level; }
     int level() const { return m_minimumLevel; }
     void setLogToConsole(bool on) { m_toConsole = on; }
+    // The lowest level a terminal shows; lines below it still reach the log file.
+    void setConsoleLevel(int level) { m_consoleLevel = level; }
+    int consoleLevel() const { return m_consoleLevel; }
+    // The console level OSTRO_LOG_CONSOLE asks for ("verbose", "info", "trace",
+    // "warn", "error", "all" or a number), else warnings and errors.
+    static int consoleLevelFromEnvironment();
     void setLogToFile(bool on);
     void setShowFile(bool on) { m_showFile = on; }
     void setShowLine(bool on) { m_showLine = on; }
@@ -60,15 +69,17 @@ public:
                    const char *tag, const char *format, va_list args);
 
     // Where console lines go; standard output unless a test redirects it.
-    void setConsoleStream(FILE *stream) { m_console = stream; }
+    void setConsoleStream(FILE *stream);
 
 private:
     static const char *levelName(int level);
     void appendPiece(int &position, const char *format, ...) __attribute__((format(printf, 3, 4)));
     void appendPieceV(int &position, const char *format, va_list args);
     void printToConsole(int level);
+    bool consoleShows(int level) const;
 
     std::atomic<int> m_minimumLevel{Trace};
+    int m_consoleLevel = consoleLevelFromEnvironment();
     bool m_toConsole = true;
     bool m_toFile = false;
     bool m_showFile = false;
@@ -82,6 +93,7 @@ private:
     MString m_timeFormat{"MM-dd hh:mm:ss"};
     QString m_filePath;
     FILE *m_console = stdout;
+    bool m_consoleIsTerminal;  // looked up once per stream, not per line
     QMutex m_lock;  // held for one whole line; innermost lock of the process
 };
 

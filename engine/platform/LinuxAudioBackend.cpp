@@ -1,5 +1,14 @@
 #include "LinuxAudioBackend.h"
 
+#include <QByteArray>
+#include <QDir>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <vector>
 
 // ALSA first: its `default` device (routed through PulseAudio's ALSA plugin where
@@ -18,4 +27,46 @@ RtAudio::Api linuxAudioBackend()
         }
     }
     return RtAudio::UNSPECIFIED;
+}
+
+namespace {
+
+const char kUnixPrefix[] = "unix:";
+
+// The socket the server listens on; empty when the server is named otherwise.
+QByteArray soundServerSocketPath()
+{
+    const QByteArray named = qgetenv("PULSE_SERVER");
+    if (!named.isEmpty())
+        return named.startsWith(kUnixPrefix) ? named.mid(int(sizeof(kUnixPrefix)) - 1) : QByteArray();
+    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = "/run/user/" + QByteArray::number(static_cast<qulonglong>(getuid()));
+    return runtime + "/pulse/native";
+}
+
+}  // namespace
+
+bool linuxSoundServerReachable()
+{
+    const QByteArray path = soundServerSocketPath();
+    if (path.isEmpty())
+        return true;
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    if (path.size() >= int(sizeof(address.sun_path)))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const bool reached = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(socket);
+    return reached;
+}
+
+bool linuxHasCaptureCard()
+{
+    return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*c")}, QDir::System).isEmpty();
 }

@@ -10,27 +10,80 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <pthread.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace LinuxRtmpSocket {
 
-bool resolveIPv4(const QByteArray &host, unsigned short port, sockaddr_in *address, QString *error)
+namespace {
+
+// What the resolver thread hands back; shared with it, since it may outlive the wait.
+struct Resolution
 {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    int status = 0;
+    sockaddr_in address{};
+};
+
+const int kResolvePollMs = 50;   // how quickly a cancel is seen while the resolver waits
+const char kResolverThreadName[] = "rtmp-resolve";
+
+void resolveInto(const std::shared_ptr<Resolution> &resolution, const QByteArray &host)
+{
+    pthread_setname_np(pthread_self(), kResolverThreadName);
     addrinfo hints;
     std::memset(&hints, 0, sizeof(hints));
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
-    const int status = getaddrinfo(host.constData(), nullptr, &hints, &found);
-    if (status != 0 || found == nullptr) {
-        if (error != nullptr)
-            *error = QString::fromUtf8(gai_strerror(status));
-        return false;
+    int status = getaddrinfo(host.constData(), nullptr, &hints, &found);
+    if (status == 0 && found == nullptr)
+        status = EAI_NONAME;
+    std::lock_guard<std::mutex> locker(resolution->lock);
+    resolution->status = status;
+    if (status == 0)
+        std::memcpy(&resolution->address, found->ai_addr, sizeof(sockaddr_in));
+    if (found != nullptr)
+        freeaddrinfo(found);
+    resolution->done = true;
+    resolution->finished.notify_all();
+}
+
+}  // namespace
+
+ResolveResult resolveIPv4(const QByteArray &host, unsigned short port, sockaddr_in *address, QString *error,
+                          const std::function<bool()> &cancelled, int timeoutMs)
+{
+    auto resolution = std::make_shared<Resolution>();
+    std::thread(resolveInto, resolution, host).detach();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock<std::mutex> locker(resolution->lock);
+    while (!resolution->done) {
+        if (cancelled && cancelled())
+            return ResolveResult::Cancelled;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (error != nullptr)
+                *error = QStringLiteral("no answer from the name server within %1 s").arg(timeoutMs / 1000);
+            return ResolveResult::TimedOut;
+        }
+        resolution->finished.wait_for(locker, std::chrono::milliseconds(kResolvePollMs));
     }
-    std::memcpy(address, found->ai_addr, sizeof(sockaddr_in));
+    if (resolution->status != 0) {
+        if (error != nullptr)
+            *error = QString::fromUtf8(gai_strerror(resolution->status));
+        return ResolveResult::NotFound;
+    }
+    *address = resolution->address;
     address->sin_port = htons(port);
-    freeaddrinfo(found);
-    return true;
+    return ResolveResult::Resolved;
 }
 
 int createTcp()
@@ -38,12 +91,15 @@ int createTcp()
     return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
 }
 
-bool connectTo(int socket, const sockaddr_in &address, QString *error)
+bool connectTo(int socket, const sockaddr_in &address, QString *error, int *errorNumber)
 {
     if (connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
         return true;
+    const int failure = errno;
     if (error != nullptr)
-        *error = errorText(errno);
+        *error = failure == EINPROGRESS ? QStringLiteral("no answer") : errorText(failure);
+    if (errorNumber != nullptr)
+        *errorNumber = failure;
     return false;
 }
 
@@ -63,6 +119,11 @@ void setStallTimeout(int socket, int seconds)
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
     const unsigned int milliseconds = static_cast<unsigned int>(seconds) * 1000u;
     setsockopt(socket, IPPROTO_TCP, TCP_USER_TIMEOUT, &milliseconds, sizeof(milliseconds));
+}
+
+void limitUnsentBytes(int socket, int bytes)
+{
+    setsockopt(socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof(bytes));
 }
 
 bool clearNoDelay(int socket)

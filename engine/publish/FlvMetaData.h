@@ -10,10 +10,15 @@ class FlvMetaData
 public:
     FlvMetaData();
 
-    int audioCodecId;        // 10 (AAC), kept also when the audio format is MP3
+    // The audio codec's id and sample size for an `audio` `format` setting: MP3
+    // gives 2 and 16 bits; anything else keeps the AAC values the servers have
+    // always been sent.
+    void setAudioFormat(const QString &format);
+
+    int audioCodecId;        // 10 (AAC) or 2 (MP3)
     int audioDataRateKbps;   // the audio bitrate setting as stored
     int audioSampleRate;     // Hz
-    int audioSampleSize;     // 1024, the samples per AAC frame (not the bit depth)
+    int audioSampleSize;     // AAC: 1024, as servers have always been sent; MP3: 16 (bits)
     QString creationDate;    // "yyyy-MM-dd hh:mm:ss", local time
     int frameRate;           // frames per second
     int height;              // pixels

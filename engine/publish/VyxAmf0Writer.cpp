@@ -54,4 +54,11 @@ void writeNumberProperty(MStream &stream, const MString &key, double value)
     writeNumberValue(stream, value);
 }
 
+void writeBooleanProperty(MStream &stream, const MString &key, bool value)
+{
+    writeAmfString(stream, key);
+    stream.write1Bytes(kMarkerBoolean);
+    stream.write1Bytes(value ? 1 : 0);
+}
+
 }  // namespace VyxAmf0Writer

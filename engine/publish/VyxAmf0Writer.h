@@ -27,5 +27,6 @@ void writeObjectEnd(MStream &stream);                          // 00 00 09
 // One property of an object: key string, then the value.
 void writeStringProperty(MStream &stream, const MString &key, const MString &value);
 void writeNumberProperty(MStream &stream, const MString &key, double value);
+void writeBooleanProperty(MStream &stream, const MString &key, bool value);
 
 }  // namespace VyxAmf0Writer

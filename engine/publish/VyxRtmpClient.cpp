@@ -23,10 +23,9 @@ const int kMinimumSendBufferBytes = 32784;
 // The library's own receive time-out; a server silent for longer fails the connection.
 const int kLibraryReceiveTimeoutSeconds = 30;
 std::atomic<int> g_receiveTimeoutSeconds{kLibraryReceiveTimeoutSeconds};
-// A server that takes no byte for this long fails the send: long enough for a
-// congested uplink to catch up, short enough that a lecturer learns of the stall
-// while there is still a lecture to save.
-const int kStallTimeoutSeconds = 15;
+// The kernel keeps at most this much of the stream unsent: about a second of a
+// 500 kbit/s uplink, so the backlog of a slow link stays where pictures can be dropped.
+const int kMaxUnsentBytes = 64 * 1024;
 
 const int kChunkStreamControl = 2;    // protocol control messages
 const int kChunkStreamCommand = 3;    // the connect command, as the library sends it
@@ -101,12 +100,11 @@ int VyxRtmpClient::connect()
     RTMP_EnableWrite(m_rtmp);
     if ((result = connectSocket()) != 1)
         return result;
-    if ((result = announceChunkSize()) != 1)
+    if ((result = announceChunkSize()) != 1 || (result = sendConnectCommand()) != 1
+        || (result = RTMP_ConnectStream(m_rtmp, 0)) != 1) {
+        noteFailure(connectStepFailure());
         return result;
-    if ((result = sendConnectCommand()) != 1)
-        return result;
-    if ((result = RTMP_ConnectStream(m_rtmp, 0)) != 1)
-        return result;
+    }
     LinuxRtmpSocket::raiseSendBuffer(RTMP_Socket(m_rtmp), kMinimumSendBufferBytes);
     hideStreamIdFromLibrary();
     return 1;
@@ -122,16 +120,30 @@ int VyxRtmpClient::connectSocket()
     sockaddr_in address;
     QString error;
     const MString host = avalText(m_rtmp->Link.hostname);
-    if (!LinuxRtmpSocket::resolveIPv4(QByteArray(host.data(), host.size()), m_rtmp->Link.port, &address, &error)) {
-        VYX_ERROR("cannot resolve the RTMP server's host: %s", qPrintable(error));
+    const LinuxRtmpSocket::ResolveResult resolved = LinuxRtmpSocket::resolveIPv4(
+        QByteArray(host.data(), host.size()), m_rtmp->Link.port, &address, &error, [this] { return isAborted(); },
+        kStallTimeoutSeconds * 1000);
+    if (resolved != LinuxRtmpSocket::ResolveResult::Resolved) {
+        if (resolved != LinuxRtmpSocket::ResolveResult::Cancelled) {   // a stop is not a failure
+            VYX_ERROR("cannot resolve the RTMP server's host: %s", qPrintable(error));
+            noteFailure(Failure::NameNotResolved);
+        }
         return 0;
     }
     const int socket = LinuxRtmpSocket::createTcp();
     if (socket < 0)
         return 0;
-    if (!keepAbortHandle(socket) || !LinuxRtmpSocket::connectTo(socket, address, &error)) {
-        if (!error.isEmpty() && !isAborted())   // a stop is not a failure
+    // The stall time-out bounds the connect too: a server that never answers the
+    // connection request fails after it rather than after the kernel's minutes.
+    LinuxRtmpSocket::setStallTimeout(socket, kStallTimeoutSeconds);
+    int connectError = 0;
+    if (!keepAbortHandle(socket) || !LinuxRtmpSocket::connectTo(socket, address, &error, &connectError)) {
+        if (!error.isEmpty() && !isAborted()) {   // a stop is not a failure
             VYX_ERROR("cannot connect to the RTMP server: %s", qPrintable(error));
+            noteFailure(connectError == ECONNREFUSED ? Failure::Refused
+                        : (connectError == EINPROGRESS || connectError == ETIMEDOUT) ? Failure::NoAnswer
+                                                                                       : Failure::Other);
+        }
         LinuxRtmpSocket::closeDescriptor(socket);
         return 0;
     }
@@ -140,7 +152,7 @@ int VyxRtmpClient::connectSocket()
     m_rtmp->m_pausing = 0;
     m_rtmp->m_fDuration = 0.0;
     LinuxRtmpSocket::setReceiveTimeout(socket, m_rtmp->Link.timeout);
-    LinuxRtmpSocket::setStallTimeout(socket, kStallTimeoutSeconds);
+    LinuxRtmpSocket::limitUnsentBytes(socket, kMaxUnsentBytes);
     LinuxRtmpSocket::clearNoDelay(socket);   // Nagle's algorithm on from the first handshake byte
     m_rtmp->m_bSendCounter = 1;   // as the library's one-step connect sets it
     return 1;
@@ -211,8 +223,22 @@ void VyxRtmpClient::logSendFailure(int errorNumber)
         VYX_TRACE("RTMP send ended by a stop");
         return;
     }
+    noteFailure((errorNumber == EAGAIN || errorNumber == ETIMEDOUT) ? Failure::NoAnswer : Failure::ClosedByServer);
     VYX_ERROR("RTMP send failed: %s",
               qPrintable(LinuxRtmpSocket::sendErrorText(errorNumber, kStallTimeoutSeconds)));
+}
+
+void VyxRtmpClient::noteFailure(Failure failure)
+{
+    if (m_failure == Failure::None)   // the first cause is the real one
+        m_failure = failure;
+}
+
+// A step of the RTMP handshake or the publish that failed: the library tells a
+// receive that timed out apart from a connection the server ended.
+VyxRtmpClient::Failure VyxRtmpClient::connectStepFailure() const
+{
+    return m_rtmp->m_sb.sb_timedout ? Failure::NoAnswer : Failure::ClosedByServer;
 }
 
 // Once publishing, the library closes the connection itself when a send fails,

@@ -20,6 +20,21 @@ struct RTMP;
 class VyxRtmpClient
 {
 public:
+    // Why the connection failed, for the message the user sees.
+    enum class Failure {
+        None,
+        Refused,           // nobody accepts connections at the address
+        ClosedByServer,    // the server ended or reset the connection
+        NoAnswer,          // the server took or answered nothing for kStallTimeoutSeconds
+        NameNotResolved,   // the server's name has no address (or the name server did not answer)
+        Other,
+    };
+
+    // A server that takes no byte, or a connect or name look-up that gets no answer,
+    // for this long fails: long enough for a congested uplink to catch up, short
+    // enough that a lecturer learns of the stall while there is a lecture to save.
+    static const int kStallTimeoutSeconds = 15;
+
     explicit VyxRtmpClient(const MString &url);
     ~VyxRtmpClient();
     VyxRtmpClient(const VyxRtmpClient &) = delete;
@@ -38,6 +53,9 @@ public:
 
     static const int kOutChunkSize = 4096;
 
+    // The cause of the last failed connect or send; None while nothing failed.
+    Failure failure() const { return m_failure; }
+
 private:
     int connectSocket();
     int announceChunkSize();
@@ -47,10 +65,13 @@ private:
     bool isAborted();
     void hideStreamIdFromLibrary();
     void logSendFailure(int errorNumber);
+    void noteFailure(Failure failure);
+    Failure connectStepFailure() const;
 
     MString m_url;        // the library points into this buffer: lives as long as m_rtmp
     RTMP *m_rtmp;         // owned; null when closed
     int m_publishStreamId = 0;   // the server's id of our stream, from connect on
+    Failure m_failure = Failure::None;   // the sending thread's only
     QList<QByteArray> m_logSecrets;   // masked in the library's log while we live
     // m_abortLock guards m_abortSocket and m_aborted, shared with abort().
     QMutex m_abortLock;

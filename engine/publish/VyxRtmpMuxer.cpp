@@ -10,6 +10,10 @@ const char kEncoderName[] = "ostro live publisher 1.0";
 const char kEncoderAuthors[] = "the ostro developers";
 }
 
+const char VyxRtmpMuxer::kFileDurationKey[] = "duration";
+const char VyxRtmpMuxer::kFileSizeKey[] = "filesize";
+const char VyxRtmpMuxer::kFileCanSeekToEndKey[] = "canSeekToEnd";
+
 VyxRtmpMuxer::VyxRtmpMuxer()
     : m_client(nullptr)
 {
@@ -52,6 +56,11 @@ void VyxRtmpMuxer::abort()
         m_client->abort();
 }
 
+VyxRtmpClient::Failure VyxRtmpMuxer::failure() const
+{
+    return m_client != nullptr ? m_client->failure() : VyxRtmpClient::Failure::Other;
+}
+
 int VyxRtmpMuxer::sendVideo(const MStream &payload, int64_t dtsMs)
 {
     if (m_client == nullptr)
@@ -68,12 +77,12 @@ int VyxRtmpMuxer::sendAudio(const MStream &payload, int64_t dtsMs)
 
 namespace {
 
-const int kMetaDataPropertyCount = 13;
+const int kFilePropertyCount = 15;     // the message's, with duration and filesize
 const int kMarkerEcmaArray = 0x08;
 
-// The properties, each a key string and its value, in the order servers and
-// players have always seen them.
-void writeMetaDataProperties(MStream &body, const FlvMetaData &metaData)
+// The properties both forms share, each a key string and its value, in the order
+// servers and players have always seen them.
+void writeStreamProperties(MStream &body, const FlvMetaData &metaData)
 {
     using namespace VyxAmf0Writer;
     writeStringProperty(body, "encoder", kEncoderName);
@@ -88,7 +97,6 @@ void writeMetaDataProperties(MStream &body, const FlvMetaData &metaData)
     writeNumberProperty(body, "audiocodecid", metaData.audioCodecId);
     writeNumberProperty(body, "audiochannels", metaData.stereo ? 2 : 1);
     writeStringProperty(body, "creationdate", metaData.creationDate.toUtf8().constData());
-    writeStringProperty(body, "canSeekToEnd", "false");         // a string, as servers have always got it
 }
 
 }  // namespace
@@ -100,7 +108,8 @@ MStream VyxRtmpMuxer::metaDataMessageBody(const FlvMetaData &metaData)
     writeStringValue(body, "@setDataFrame");                    // tells the server to keep it
     writeStringValue(body, "onMetaData");                       // the script data's name
     writeObjectStart(body);                                     // its properties, as an object
-    writeMetaDataProperties(body, metaData);
+    writeStreamProperties(body, metaData);
+    writeStringProperty(body, "canSeekToEnd", "false");         // a string, as servers have always got it
     writeObjectEnd(body);
     return body;
 }
@@ -111,8 +120,12 @@ MStream VyxRtmpMuxer::metaDataScriptBody(const FlvMetaData &metaData)
     MStream body;
     writeStringValue(body, "onMetaData");                       // the script data's name
     body.write1Bytes(kMarkerEcmaArray);                         // its properties, as an ECMA array
-    body.write4Bytes(kMetaDataPropertyCount);                   // approximate count of properties
-    writeMetaDataProperties(body, metaData);
+    body.write4Bytes(kFilePropertyCount);                       // approximate count of properties
+    writeStreamProperties(body, metaData);
+    // Unknown until the recording closes, which writes the true values over these.
+    writeNumberProperty(body, kFileDurationKey, 0);
+    writeNumberProperty(body, kFileSizeKey, 0);
+    writeBooleanProperty(body, kFileCanSeekToEndKey, false);
     writeObjectEnd(body);                                       // 00 00 09 ends the array too
     return body;
 }

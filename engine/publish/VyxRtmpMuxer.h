@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MStream.h"
+#include "VyxRtmpClient.h"
 
 #include <QMutex>
 #include <cstdint>
@@ -32,6 +33,9 @@ public:
     int close();
     void abort();
 
+    // Why the connection failed (the client's cause); Other without a client.
+    VyxRtmpClient::Failure failure() const;
+
     int sendVideo(const MStream &payload, int64_t dtsMs);
     int sendAudio(const MStream &payload, int64_t dtsMs);
 
@@ -44,8 +48,14 @@ public:
     static MStream metaDataMessageBody(const FlvMetaData &metaData);
     // The recording's script tag: the same properties without the wrapper (in a
     // file it hides the metadata from readers) and as an ECMA array, the form the
-    // FLV file format gives onMetaData (file checkers reject an object).
+    // FLV file format gives onMetaData (file checkers reject an object). It adds
+    // "duration" and "filesize" (numbers, 0) and "canSeekToEnd" (a boolean, false:
+    // whether the last video tag is a key frame), which the recording writes over
+    // with the true values when it closes.
     static MStream metaDataScriptBody(const FlvMetaData &metaData);
+    static const char kFileDurationKey[];
+    static const char kFileSizeKey[];
+    static const char kFileCanSeekToEndKey[];
 
     // For raw encoder output (the pipeline's encoders build whole tag bodies and
     // do not use these). A NAL unit comes without start code: an SPS is kept, a

@@ -7,17 +7,17 @@
 #include "VyxAVPacket.h"
 #include "VyxAVQueue.h"
 #include "VyxAutoFree.h"
-#include "VyxFlvFileName.h"
+#include "VyxContext.h"
 #include "VyxFlvTagWriter.h"
 #include "VyxLog.h"
 #include "VyxMainWindowHolder.h"
+#include "VyxRecordingWriter.h"
 #include "VyxRtmpMuxer.h"
 #include "VyxRtmpUrl.h"
+#include "VyxSendBacklog.h"
 #include "VyxStreamHeaders.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QSize>
 
 namespace {
@@ -25,9 +25,9 @@ namespace {
 const int kTickIntervalMs = 1000;        // the status line changes once a second
 const int kRateHistoryTicks = 10;        // rates are averaged over ten seconds
 const int kEmptyQueueSleepMs = 50;       // polling step while no packet is ready: 2-3 video frames
-const int kFailurePauseMs = 1000;        // pause after a failed connect, so a retry loop could not spin
-const int kSleepStepMs = 50;             // pauses are cut into steps so that a stop ends them early
-const int kMaxRecordingAlternatives = 1000;  // "-1" .. "-999": enough for any number of starts a second
+// Dropping counts as over once the backlog is back below half its bound: a link
+// hovering at the bound would otherwise log a start and an end for every frame.
+const int64_t kDropEpisodeEndMs = VyxSendBacklog::kMaxBacklogMs / 2;
 
 }  // namespace
 
@@ -48,6 +48,8 @@ VyxRtmpSendThread::~VyxRtmpSendThread()
     stop();
     wait();
     deleteMuxer();
+    delete m_recorder;
+    delete m_backlog;
 }
 
 void VyxRtmpSendThread::setUrl(const QString &url)
@@ -68,12 +70,6 @@ void VyxRtmpSendThread::stop()
     QMutexLocker locker(&m_connectionLock);
     if (m_muxer != nullptr)
         m_muxer->abort();
-}
-
-void VyxRtmpSendThread::sleepUnlessStopped(int ms)
-{
-    for (int slept = 0; slept < ms && !isStopRequested(); slept += kSleepStepMs)
-        msleep(static_cast<unsigned long>(qMin(kSleepStepMs, ms - slept)));
 }
 
 void VyxRtmpSendThread::createMuxer()
@@ -113,7 +109,6 @@ void VyxRtmpSendThread::run()
         MOption::instance()->getOption(QStringLiteral("address"), QStringLiteral("network")).toString();
         if (m_url.isEmpty()) {
             VYX_ERROR("no url was set, please input your rtmp url !");
-            sleepUnlessStopped(kFailurePauseMs);
             result = Success;
             break;
         }
@@ -123,18 +118,21 @@ void VyxRtmpSendThread::run()
             break;
         // Only this thread writes m_muxer, so it may read it without the lock.
         if (m_muxer->connect() != 1) {
+            m_failure = m_muxer->failure();
             closeMuxer();
             if (isStopRequested()) {   // the stop cut the connect short: nothing failed
                 VYX_TRACE("connect to %s ended by a stop", qPrintable(redactedUrl()));
                 break;
             }
-            VYX_ERROR("connect to %s error, after %ds to retry", qPrintable(redactedUrl()), kFailurePauseMs / 1000);
-            sleepUnlessStopped(kFailurePauseMs);
+            // One connection per start: the error box and the stop follow, no retry.
+            VYX_ERROR("connect to %s error", qPrintable(redactedUrl()));
             result = ConnectFailed;
             break;
         }
         VYX_TRACE("connect to %s success.", qPrintable(redactedUrl()));
         const int serviceResult = service(m_muxer);
+        if (serviceResult != Success)
+            m_failure = m_muxer->failure();
         closeMuxer();
         if (serviceResult != Success) {
             // The client has logged the cause once; a send the stop cut short is no error.
@@ -147,72 +145,110 @@ void VyxRtmpSendThread::run()
         }
         deleteMuxer();
     }
+    finishRecording();
     deleteMuxer();
     VYX_TRACE("Vyx RtmpSendThread exit normally.");
     if (result != Success && !isStopRequested())
-        postErrorInfo(tr("translate data error."));
+        postErrorInfo(failureText());
+}
+
+// "translate data error." and, on a second line, why: the box's first line stays
+// what users and their helpers know; the second says what to do about it.
+QString VyxRtmpSendThread::failureText() const
+{
+    QString cause;
+    if (m_networkTooSlow) {
+        cause = tr("the network is too slow for the stream");
+    } else {
+        switch (m_failure) {
+        case VyxRtmpClient::Failure::Refused:
+            cause = tr("the server refused the connection");
+            break;
+        case VyxRtmpClient::Failure::ClosedByServer:
+            cause = tr("the server closed the connection");
+            break;
+        case VyxRtmpClient::Failure::NoAnswer:
+            cause = tr("the server did not answer for %1 s").arg(VyxRtmpClient::kStallTimeoutSeconds);
+            break;
+        case VyxRtmpClient::Failure::NameNotResolved:
+            cause = tr("the server's name does not resolve");
+            break;
+        default:
+            break;
+        }
+    }
+    const QString first = tr("translate data error.");
+    return cause.isEmpty() ? first : first + QLatin1Char('\n') + cause;
 }
 
 int VyxRtmpSendThread::service(VyxRtmpMuxer *muxer)
 {
-    if (on_record() != 0)
-        VYX_TRACE("flv on_record error");
-    MStream metaDataBody;
+    MStream fileScriptBody;
     VyxStreamHeaders *headers = VyxStreamHeaders::instance();
-    int result = sendMetaData(muxer, metaDataBody);
+    int result = sendMetaData(muxer, fileScriptBody);
     if (result == Success)
         result = sendSequenceHeader(muxer, headers->videoSh);
     if (result == Success)
         result = sendSequenceHeader(muxer, headers->audioSh);
-    if (result != Success) {
-        on_un_record();
+    if (result != Success)
         return result;
-    }
-    m_leadingTags.append({metaDataBody, VyxFlvTagWriter::kTagScript});
-    if (headers->videoSh != nullptr)
-        m_leadingTags.append({headers->videoSh->payload, VyxFlvTagWriter::kTagVideo});
-    if (headers->audioSh != nullptr)
-        m_leadingTags.append({headers->audioSh->payload, VyxFlvTagWriter::kTagAudio});
+    startRecording(fileScriptBody);
+    delete m_backlog;
+    m_backlog = new VyxSendBacklog;
 
-    while (true) {
-        if (isStopRequested()) {
-            on_un_record();
-            return Success;
+    while (!isStopRequested()) {
+        takeIntoBacklog();
+        if (m_backlog->audioOverflows(steadyNowUs())) {
+            VYX_ERROR("the network cannot even carry the sound: audio has waited %lld ms to be sent",
+                      static_cast<long long>(m_backlog->waitedMs(steadyNowUs())));
+            m_networkTooSlow = true;
+            return SendFailed;
         }
-        result = sendBatch(muxer);
-        if (result != Success || isStopRequested()) {
-            on_un_record();
-            return result;
+        VyxAVPacket *packet = m_backlog->takeFirst();
+        if (packet == nullptr) {
+            msleep(kEmptyQueueSleepMs);
+            continue;
         }
-    }
-}
-
-// Sends the leading run of ready packets, writing each to the file once sent.
-// Returns 100 when a send fails; a stop seen between packets ends the batch.
-int VyxRtmpSendThread::sendBatch(VyxRtmpMuxer *muxer)
-{
-    QList<VyxAVPacket *> batch = VyxAVQueue::instance()->takeReady();
-    if (batch.isEmpty()) {
-        msleep(kEmptyQueueSleepMs);
-        return Success;
-    }
-    int result = Success;
-    while (!batch.isEmpty()) {
-        VyxAVPacket *packet = batch.takeFirst();
         VyxAutoFree<VyxAVPacket> packetGuard(&packet);
-        if (isStopRequested())
-            break;
-        if (sendPacket(muxer, packet) != Success) {
-            result = SendFailed;
-            break;
-        }
+        if (sendPacket(muxer, packet) != Success)
+            return SendFailed;
     }
-    qDeleteAll(batch);
-    return result;
+    return Success;
 }
 
-// One packet: sent, then recorded, then counted. The counters' lock is taken only
-// after the send, so the status line keeps ticking while a send is blocked.
+// Everything ready in the queue goes to the recording at once, in stream order,
+// and into the backlog, whose bound may drop video for the network.
+void VyxRtmpSendThread::takeIntoBacklog()
+{
+    const int64_t droppedBefore = m_backlog->droppedFrames();
+    for (VyxAVPacket *packet : VyxAVQueue::instance()->takeReady()) {
+        recordPacket(packet);
+        if (m_backlog->append(packet, steadyNowUs()))
+            VyxContext::instance()->keyFrameRequested = true;
+    }
+    noteDrops(droppedBefore);
+}
+
+void VyxRtmpSendThread::noteDrops(int64_t droppedBefore)
+{
+    const int64_t dropped = m_backlog->droppedFrames();
+    if (dropped > droppedBefore) {
+        VyxContext::instance()->framesDroppedForNetwork += dropped - droppedBefore;
+        if (!m_dropEpisode) {
+            VYX_WARN("the network cannot keep up: a packet has waited %lld ms to be sent; dropping video "
+                     "until the next key frame", static_cast<long long>(m_backlog->waitedMs(steadyNowUs())));
+            m_dropEpisode = true;
+            m_dropEpisodeStart = droppedBefore;
+        }
+    } else if (m_dropEpisode && !m_backlog->isDropping() && m_backlog->waitedMs(steadyNowUs()) < kDropEpisodeEndMs) {
+        VYX_WARN("the network keeps up again; %lld video frames were dropped",
+                 static_cast<long long>(dropped - m_dropEpisodeStart));
+        m_dropEpisode = false;
+    }
+}
+
+// One packet: sent, then counted. The counters' lock is taken only after the send,
+// so the status line keeps ticking while a send is blocked.
 int VyxRtmpSendThread::sendPacket(VyxRtmpMuxer *muxer, const VyxAVPacket *packet)
 {
     const bool video = packet->type == VyxAVPacket::kTypeVideo;
@@ -221,7 +257,6 @@ int VyxRtmpSendThread::sendPacket(VyxRtmpMuxer *muxer, const VyxAVPacket *packet
                                : muxer->sendAudio(packet->payload, packet->dts);
         if (sent != 1)
             return SendFailed;
-        recordMedia(packet->payload, packet->dts, video ? VyxFlvTagWriter::kTagVideo : VyxFlvTagWriter::kTagAudio);
     }
     QMutexLocker locker(&m_statisticsLock);
     if (video) {
@@ -234,7 +269,7 @@ int VyxRtmpSendThread::sendPacket(VyxRtmpMuxer *muxer, const VyxAVPacket *packet
     return Success;
 }
 
-int VyxRtmpSendThread::sendMetaData(VyxRtmpMuxer *muxer, MStream &recordCopy)
+int VyxRtmpSendThread::sendMetaData(VyxRtmpMuxer *muxer, MStream &fileScriptBody)
 {
     MOption *options = MOption::instance();
     const QSize resolution = options->getOption(QStringLiteral("res"), QStringLiteral("encoder")).toSize();
@@ -248,8 +283,9 @@ int VyxRtmpSendThread::sendMetaData(VyxRtmpMuxer *muxer, MStream &recordCopy)
     metaData->stereo = options->getOption(QStringLiteral("channels"), QStringLiteral("audio")).toString()
                        == QLatin1String("Stereo");
     metaData->videoDataRateKbps = options->getOption(QStringLiteral("bitrate"), QStringLiteral("encoder")).toInt();
+    metaData->setAudioFormat(options->getOption(QStringLiteral("format"), QStringLiteral("audio")).toString());
     metaData->creationDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    return muxer->setMetaData(*metaData, recordCopy) == 1 ? Success : SendFailed;
+    return muxer->setMetaData(*metaData, fileScriptBody) == 1 ? Success : SendFailed;
 }
 
 // A stored sequence header, at time 0 on its own kind's chunk stream; nothing to
@@ -269,109 +305,53 @@ int VyxRtmpSendThread::sendSequenceHeader(VyxRtmpMuxer *muxer, const VyxAVPacket
     return Success;
 }
 
-// Decides whether this start of publishing is recorded and makes the folder. The
-// file itself is made with the first tag: a server that takes the publish and then
-// drops the connection must not leave a file without tags, which no player opens.
-int VyxRtmpSendThread::on_record()
+// While recording is switched on, a writer for this connection's stream: the
+// metadata and the stored sequence headers, then every packet taken from the queue.
+void VyxRtmpSendThread::startRecording(const MStream &fileScriptBody)
 {
-    m_noRecord = true;
-    m_recordingFolder.clear();
     MOption *options = MOption::instance();
     if (options->getOption(QStringLiteral("save_enabled"), QStringLiteral("Video_Save")).toString()
         != QLatin1String("true"))
-        return 0;
-    const QString folder = options->getOption(QStringLiteral("save_path"), QStringLiteral("Video_Save")).toString();
-    if (folder.isEmpty()) {
-        VYX_ERROR("record dir is not set.");
-        return -1;
-    }
-    if (!QDir().mkpath(folder)) {
-        VYX_ERROR("mkdir error, dir=%s", qPrintable(folder));
-        return -1;
-    }
-    m_recordingFolder = folder;
-    m_noRecord = false;
-    return 0;
-}
-
-// The recording's file with its FLV header; false (recording off) when it cannot be made.
-bool VyxRtmpSendThread::startRecordingFile()
-{
-    if (!openRecordingFile(m_recordingFolder)) {
-        m_noRecord = true;
-        return false;
-    }
-    const MStream header = VyxFlvTagWriter::fileHeader();
-    if (m_recordingFile->write(header.data(), header.size()) != header.size()) {
-        VYX_ERROR("write flv header error, file=%s", qPrintable(m_recordingFile->fileName()));
-        m_recordingFile->remove();   // closes it; only a header could be in it
-        delete m_recordingFile;
-        m_recordingFile = nullptr;
-        m_noRecord = true;
-        return false;
-    }
-    return true;
-}
-
-// Opens a new file, never one that exists: an earlier recording made within the
-// same second keeps its name and the new one takes the next "-n" alternative.
-bool VyxRtmpSendThread::openRecordingFile(const QString &folder)
-{
-    const QDateTime startTime = QDateTime::currentDateTime();
-    for (int alternative = 0; alternative < kMaxRecordingAlternatives; ++alternative) {
-        QFile *file = new QFile(VyxFlvFileName::candidate(folder, startTime, alternative));
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_recordingFile = file;
-            return true;
-        }
-        const bool taken = file->exists();
-        if (!taken)
-            VYX_ERROR("open flv file error, file=%s", qPrintable(file->fileName()));
-        delete file;
-        if (!taken)
-            return false;
-    }
-    VYX_ERROR("open flv file error, no free name in %s", qPrintable(folder));
-    return false;
-}
-
-void VyxRtmpSendThread::record(const MString &body, int64_t dtsMs, uint8_t tagType)
-{
-    if (m_noRecord || (m_recordingFile == nullptr && !startRecordingFile()))
         return;
-    const MStream tag = VyxFlvTagWriter::tag(tagType, dtsMs, body);
-    const qint64 endOfLastTag = m_recordingFile->pos();
-    if (m_recordingFile->write(tag.data(), tag.size()) != tag.size() || !m_recordingFile->flush()) {
-        VYX_ERROR("write flv tag error, disable record.");
-        // Cut a partly written tag off, so the file ends on a whole tag and stays
-        // valid; a file left without any tag would not play, so it goes.
-        if (endOfLastTag <= VyxFlvTagWriter::kFileHeaderBytes)
-            m_recordingFile->remove();
-        else
-            m_recordingFile->resize(endOfLastTag);
-        delete m_recordingFile;   // closes it
-        m_recordingFile = nullptr;
-        m_noRecord = true;
+    const QString folder = options->getOption(QStringLiteral("save_path"), QStringLiteral("Video_Save")).toString();
+    VyxStreamHeaders *headers = VyxStreamHeaders::instance();
+    m_recorder = new VyxRecordingWriter;
+    // Directly: the signal is passed on from the writer's thread, so it is not lost
+    // in this object's event queue when the stop deletes it.
+    connect(m_recorder, &VyxRecordingWriter::problem, this, &VyxRtmpSendThread::recordingProblem,
+            Qt::DirectConnection);
+    if (!m_recorder->begin(folder, fileScriptBody, headers->videoSh != nullptr ? headers->videoSh->payload : MString(),
+                           headers->audioSh != nullptr ? headers->audioSh->payload : MString())) {
+        VYX_TRACE("flv on_record error");
+        delete m_recorder;
+        m_recorder = nullptr;
     }
 }
 
-void VyxRtmpSendThread::recordMedia(const MString &body, int64_t dtsMs, uint8_t tagType)
+void VyxRtmpSendThread::recordPacket(const VyxAVPacket *packet)
 {
-    for (const LeadingTag &leading : std::exchange(m_leadingTags, {}))
-        record(leading.body, 0, leading.tagType);
-    record(body, dtsMs, tagType);
+    if (m_recorder == nullptr)
+        return;
+    if (packet->type == VyxAVPacket::kTypeVideo || packet->type == VyxAVPacket::kTypeAudio)
+        m_recorder->append(packet->type, packet->dts, packet->payload);
 }
 
-void VyxRtmpSendThread::on_un_record()
+// At the end of the connection, whatever is ready in the queue still goes into the
+// recording (what waited behind a blocked send, or what the stop left), then the
+// writer completes and closes the file.
+void VyxRtmpSendThread::finishRecording()
 {
-    m_leadingTags.clear();
-    if (m_recordingFile != nullptr) {
-        VYX_TRACE("record finished. file save to %s", qPrintable(m_recordingFile->fileName()));
-        delete m_recordingFile;   // closes it
-        m_recordingFile = nullptr;
+    if (m_recorder == nullptr)
+        return;
+    if (VyxAVQueue::exists()) {
+        for (VyxAVPacket *packet : VyxAVQueue::instance()->takeAllReady()) {
+            recordPacket(packet);
+            delete packet;
+        }
     }
-    m_noRecord = true;
-    m_recordingFolder.clear();
+    m_recorder->finish();
+    delete m_recorder;
+    m_recorder = nullptr;
 }
 
 qint64 VyxRtmpSendThread::msSinceLastTick() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MStream.h"
+#include "VyxRtmpClient.h"
 #include "VyxThread.h"
 
 #include <QElapsedTimer>
@@ -10,16 +11,21 @@
 #include <QTimer>
 #include <cstdint>
 
-class QFile;
 class VyxAVPacket;
+class VyxRecordingWriter;
 class VyxRtmpMuxer;
+class VyxSendBacklog;
 
 // Publishes one start of publishing to the room's RTMP URL and, while recording is
-// switched on, writes the same stream to an FLV file. One thread object makes at
-// most one connection: it ends on a stop, or on a failure, which it reports to the
-// main window as "translate data error." unless it was asked to stop.
+// switched on, hands the same stream to a recording writer. One thread object
+// makes at most one connection: it ends on a stop, or on a failure, which it
+// reports to the main window as "translate data error." with the cause on a second
+// line, unless it was asked to stop.
 //
-// A connection that takes no byte for 15 s fails like any other failed send.
+// Every packet taken from the queue goes to the recording before it is sent, so the
+// recording holds the whole stream whatever the network does. What waits to be sent
+// is bounded (VyxSendBacklog): a network that cannot keep up loses video, never
+// audio, and the dropped frames are counted in VyxContext for the status line.
 //
 // Locks: m_statisticsLock (the four counters) is held by the publishing thread only
 // to count a packet it has sent, never across network I/O, and only tried by the
@@ -46,6 +52,9 @@ signals:
     // audioKbps and videoKbps carry bytes per second (the receiver divides by 125),
     // fps video packets per second, all averaged over the last ten ticks.
     void status(int audioKbps, int videoKbps, int fps, qint64 sendDataCount);
+    // The recording has stopped or could not start (the cause, translated); once per
+    // start. Emitted on a worker thread; publishing goes on.
+    void recordingProblem(const QString &text);
 
 public slots:
     void onTimeout();
@@ -61,12 +70,6 @@ protected:
     QMutex m_statisticsLock;   // guards the four counters above
 
 private:
-    struct LeadingTag
-    {
-        MString body;
-        uint8_t tagType;
-    };
-
     struct RateSample
     {
         float audioRate;   // bytes per second
@@ -75,32 +78,30 @@ private:
     };
 
     int service(VyxRtmpMuxer *muxer);
-    int sendBatch(VyxRtmpMuxer *muxer);
     int sendPacket(VyxRtmpMuxer *muxer, const VyxAVPacket *packet);
-    int sendMetaData(VyxRtmpMuxer *muxer, MStream &recordCopy);
+    int sendMetaData(VyxRtmpMuxer *muxer, MStream &fileScriptBody);
     int sendSequenceHeader(VyxRtmpMuxer *muxer, const VyxAVPacket *header);
-    int on_record();
-    bool startRecordingFile();
-    bool openRecordingFile(const QString &folder);
-    void record(const MString &body, int64_t dtsMs, uint8_t tagType);
-    void recordMedia(const MString &body, int64_t dtsMs, uint8_t tagType);
-    void on_un_record();
+    void takeIntoBacklog();
+    void noteDrops(int64_t droppedBefore);
+    void startRecording(const MStream &fileScriptBody);
+    void recordPacket(const VyxAVPacket *packet);
+    void finishRecording();
     void createMuxer();
     void closeMuxer();
     void deleteMuxer();
-    void sleepUnlessStopped(int ms);
+    QString failureText() const;
     QString redactedUrl() const;
 
     QTimer m_tickTimer;                 // GUI thread, 1000 ms
     QList<RateSample> m_rateHistory;    // GUI thread; oldest first, at most 10
     QElapsedTimer m_tickClock;          // GUI thread
-    QFile *m_recordingFile = nullptr;   // publishing thread; null until the first tag
-    QString m_recordingFolder;          // publishing thread; where the first tag makes the file
-    bool m_noRecord = true;             // publishing thread
-    // Publishing thread: the metadata and sequence headers, written just before the
-    // first media tag, so a server that drops the publish after taking them leaves
-    // no recording without pictures or sound.
-    QList<LeadingTag> m_leadingTags;
+    // Publishing thread only.
+    VyxRecordingWriter *m_recorder = nullptr;   // owned; null while not recording
+    VyxSendBacklog *m_backlog = nullptr;        // owned; the current connection's
+    bool m_dropEpisode = false;                 // dropping began and has not ended
+    int64_t m_dropEpisodeStart = 0;             // frames dropped before it began
+    bool m_networkTooSlow = false;
+    VyxRtmpClient::Failure m_failure = VyxRtmpClient::Failure::None;
     VyxRtmpMuxer *m_muxer = nullptr;    // written under m_connectionLock
     QMutex m_connectionLock;
     QString m_url;                      // set before the thread starts

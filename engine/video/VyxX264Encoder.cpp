@@ -1,5 +1,7 @@
 #include "VyxX264Encoder.h"
 
+#include "VyxContext.h"
+
 #include "MOption.h"
 #include "VyxAVQueue.h"
 #include "VyxFlvTagWriter.h"
@@ -165,7 +167,8 @@ int VyxX264Encoder::encode(const uint8_t *i420, int64_t pts, void *placeholder)
     x264_picture_init(m_picture);
     m_picture->img.i_csp = X264_CSP_I420;
     m_picture->img.i_plane = 3;
-    m_picture->i_type = X264_TYPE_AUTO;
+    // The publishing thread asks for a key frame after dropping pictures for the network.
+    m_picture->i_type = VyxContext::instance()->keyFrameRequested.exchange(false) ? X264_TYPE_IDR : X264_TYPE_AUTO;
     m_picture->i_qpplus1 = X264_QP_AUTO;
     m_picture->i_pts = ++m_frameCounter;
     uint8_t *bytes = const_cast<uint8_t *>(i420);

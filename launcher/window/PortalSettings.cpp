@@ -14,15 +14,24 @@ const char kDefaultLecturerToken[] = " lecturer.portal.example";
 const char kDefaultStudentToken[] = " student.portal.example";
 const char kLecturerEdition[] = "1";
 const char kErrorPagePath[] = "/Tamsel/html/unconnect.html";
+// A run of the demo set-up names a portal file of its own, so that it never
+// rewrites the shared file beside the launcher and two runs keep their portals.
+const char kPerRunPortalFileVariable[] = "TAMSEL_PORTAL_INI";
 
 QString besideLauncher(const char *fileName)
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(fileName);
 }
 
+QString portalFile()
+{
+    const QString perRunFile = qEnvironmentVariable(kPerRunPortalFileVariable);
+    return perRunFile.isEmpty() ? besideLauncher("portal.ini") : perRunFile;
+}
+
 QString portalSetting(const char *key, const char *fallback)
 {
-    QSettings file(besideLauncher("portal.ini"), QSettings::IniFormat);
+    QSettings file(portalFile(), QSettings::IniFormat);
     return file.value(QLatin1String(key), QString::fromUtf8(fallback)).toString();
 }
 

@@ -5,7 +5,8 @@
 
 // Where the portal lives and which edition of the launcher calls it. The portal's
 // address and the two edition tokens of the User-Agent are deployment settings
-// in "portal.ini" beside the launcher; the edition comes from "ver.ini" there.
+// in "portal.ini" beside the launcher, or in the file TAMSEL_PORTAL_INI names;
+// the edition comes from "ver.ini" beside the launcher.
 namespace PortalSettings {
 
 // Portal origin (scheme, host, port), "portal/address" in portal.ini.

@@ -1,12 +1,16 @@
 // Draws the launcher's compiled-in pictures at build time: the caption logo, the
 // window frame with its shadow, the title-bar and menu icons and the error page's
-// picture. Everything is painted from shapes (no fonts), so the output is the same
-// on every machine.
+// picture. Everything but the product's name is painted from shapes; the name is
+// written with the CJK font the packages install (loaded from its file), so the
+// output is the same on every machine built with them.
 //
 // usage: launcher_resgen IMAGES_DIR
 
 #include <QColor>
 #include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +29,15 @@ const int kShadowPx = 7;
 const QColor kFrameBody(0xf4, 0xf4, 0xf4);
 const QColor kTitleGlyph(255, 255, 255);
 const QColor kMenuGlyph(0x66, 0x66, 0x66);
+// The product's name beside the logo, as the window's title names it.
+const char kProductName[] = "Tamsel\xe8\xb4\xa2\xe7\xbb\x8f";
+// The font of the name: package fonts-wqy-microhei, which has Latin and Chinese.
+const char kNameFontFile[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char kNameFontFamily[] = "WenQuanYi Micro Hei";
+// Tall enough to read on the blue bar, small enough to fit the 114-pixel picture.
+const int kNamePixelSize = 15;
+// Where the name begins: right of the 26-pixel logo with a small gap.
+const qreal kNameLeft = 29;
 
 using Painter = std::function<void(QPainter &)>;
 
@@ -64,14 +77,14 @@ void paintTitle(QPainter &p)
     play.lineTo(10.5, 18.5);
     play.closeSubpath();
     p.fillPath(play, kTitleGlyph);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kTitleGlyph);
-    const qreal barWidths[] = {22, 30, 18};
-    qreal x = 30;
-    for (qreal width : barWidths) {
-        p.drawRoundedRect(QRectF(x, 9, width, 9), 2, 2);
-        x += width + 5;
-    }
+    QFont font(QString::fromLatin1(kNameFontFamily));
+    font.setPixelSize(kNamePixelSize);
+    font.setBold(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    p.setFont(font);
+    p.setPen(kTitleGlyph);
+    p.drawText(QRectF(kNameLeft, 0, p.device()->width() - kNameLeft, p.device()->height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(kProductName));
 }
 
 void paintFrame(QPainter &p)
@@ -204,6 +217,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: launcher_resgen IMAGES_DIR\n");
         return 2;
     }
+    QGuiApplication application(argc, argv);  // text needs the font database
+    if (QFontDatabase::addApplicationFont(QString::fromLatin1(kNameFontFile)) < 0)
+        std::fprintf(stderr, "cannot load %s; the name uses a fallback font\n", kNameFontFile);
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
     auto out = [&dir](const char *name) { return dir + QLatin1Char('/') + QLatin1String(name); };

@@ -8,4 +8,11 @@
         <translation>%1 秒內沒有可編碼的畫面，直播已暫停。</translation>
     </message>
 </context>
+<context>
+    <name>VyxRtmpSendThread</name>
+    <message>
+        <source>translate data error.</source>
+        <translation>資料傳輸錯誤。</translation>
+    </message>
+</context>
 </TS>

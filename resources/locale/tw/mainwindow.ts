@@ -71,6 +71,10 @@
         <source>quit</source>
         <translation>結束</translation>
     </message>
+    <message>
+        <source>Tamsel财经直播发布端</source>
+        <translation>Tamsel財經直播發布端</translation>
+    </message>
 </context>
 <context>
     <name>VyxSceneWidget</name>

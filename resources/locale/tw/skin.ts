@@ -75,4 +75,18 @@
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>MTabBar</name>
+    <message>
+        <source>Form</source>
+        <translation>窗體</translation>
+    </message>
+</context>
+<context>
+    <name>TitleWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗體</translation>
+    </message>
+</context>
 </TS>

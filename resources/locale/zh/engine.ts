@@ -8,4 +8,11 @@
         <translation>%1 秒内没有可编码的画面，直播已暂停。</translation>
     </message>
 </context>
+<context>
+    <name>VyxRtmpSendThread</name>
+    <message>
+        <source>translate data error.</source>
+        <translation>数据传输错误。</translation>
+    </message>
+</context>
 </TS>

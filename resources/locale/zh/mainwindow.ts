@@ -71,6 +71,10 @@
         <source>quit</source>
         <translation>退出</translation>
     </message>
+    <message>
+        <source>Tamsel财经直播发布端</source>
+        <translation>Tamsel财经直播发布端</translation>
+    </message>
 </context>
 <context>
     <name>VyxSceneWidget</name>

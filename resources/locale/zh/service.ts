@@ -101,6 +101,10 @@
         <source>Room is publishing...</source>
         <translation>该房间正在直播...</translation>
     </message>
+    <message>
+        <source>Tamsel财经直播发布端</source>
+        <translation>Tamsel财经直播发布端</translation>
+    </message>
 </context>
 <context>
     <name>VyxSelectRoomDialog</name>

@@ -234,9 +234,13 @@ private slots:
     void audioFailureIsReportedAndStops_data();
     void audioFailureIsReportedAndStops();
     void stopWithNothingRunningIsHarmless();
+    void unwritableRecordingFolderShowsInStatusLine();
     void formatBytes_data();
     void formatBytes();
     void statusText();
+    void statusTextTellsDropsAndRecording_data();
+    void statusTextTellsDropsAndRecording();
+    void statusLineCountsTheBroadcastsDrops();
 
 private:
     // A short publishing run that must work (after an error, the next start works).
@@ -399,14 +403,16 @@ void tst_PublishPipeline::refusedStartLeavesNothingRunning()
 void tst_PublishPipeline::pipelineErrorsStopPublishing_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("nothing listens") << "closed port";
-    QTest::newRow("unknown application") << "unknown application";
-    QTest::newRow("server vanishes") << "vanishes";
+    QTest::addColumn<QString>("cause");   // the box's second line
+    QTest::newRow("nothing listens") << "closed port" << "the server refused the connection";
+    QTest::newRow("unknown application") << "unknown application" << "the server closed the connection";
+    QTest::newRow("server vanishes") << "vanishes" << "the server closed the connection";
 }
 
 void tst_PublishPipeline::pipelineErrorsStopPublishing()
 {
     QFETCH(QString, how);
+    QFETCH(QString, cause);
     Scene scene(kOutputSize);
     NginxRtmpServer nginx;
     QVERIFY2(nginx.start(), qPrintable(nginx.error()));
@@ -428,7 +434,7 @@ void tst_PublishPipeline::pipelineErrorsStopPublishing()
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(window.errors.size(), 1, 40000);
-    QCOMPARE(window.errors.first(), QStringLiteral("translate data error."));
+    QCOMPARE(window.errors.first(), QStringLiteral("translate data error.\n") + cause);
     QTRY_COMPARE(window.stops, 1);
     QCOMPARE(window.stopsWhileBoxOpen, 1);
     QVERIFY(!pipeline.isRunning());
@@ -484,6 +490,38 @@ void tst_PublishPipeline::stopWithNothingRunningIsHarmless()
     QVERIFY(!pipeline.isRunning());
 }
 
+// A recording folder that cannot be made: the status line says so for the rest of
+// the broadcast, no error box stops it, and publishing goes on.
+void tst_PublishPipeline::unwritableRecordingFolderShowsInStatusLine()
+{
+    Scene scene(kOutputSize);
+    NginxRtmpServer nginx;
+    QVERIFY2(nginx.start(), qPrintable(nginx.error()));
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("a-file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // A folder below a plain file cannot be made, not even by root.
+    MOption::instance()->setOption(QStringLiteral("true"), QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
+    MOption::instance()->setOption(blocker.fileName() + QStringLiteral("/lectures"), QStringLiteral("save_path"),
+                                   QStringLiteral("Video_Save"));
+    VyxPublishPipeline pipeline;
+    WindowStandIn window(&pipeline);
+    QString line;
+    qint64 sent = 0;
+    connect(&pipeline, &VyxPublishPipeline::status, this, [&](int audio, int video, int fps, qint64 bytes) {
+        line = pipeline.statusLine(audio, video, fps, bytes);
+        sent = bytes;
+    });
+    QVERIFY(pipeline.start(nginx.rtmpUrl(QStringLiteral("unrecorded"))));
+    QTRY_VERIFY_WITH_TIMEOUT(line.contains(QStringLiteral("not recording: the recording folder")) && sent > 10000,
+                             8000);
+    QVERIFY2(line.contains(QStringLiteral("cannot be created")), qPrintable(line));
+    pipeline.stop();
+    QVERIFY(window.errors.isEmpty());
+    writeSettings(QStringLiteral("AAC"));
+}
+
 void tst_PublishPipeline::verifyStartWorks(VyxPublishPipeline &pipeline, NginxRtmpServer &nginx)
 {
     qint64 sent = 0;
@@ -531,6 +569,42 @@ void tst_PublishPipeline::statusText()
     const QString text = VyxPublishPipeline::statusText(12500, 250000, 25, 1536);
     QLocale::setDefault(previous);
     QCOMPARE(text, QStringLiteral("  A: 100 kbps  V: 2000 kbps  fps: 25  send: 1 KB  "));
+}
+
+void tst_PublishPipeline::statusTextTellsDropsAndRecording_data()
+{
+    QTest::addColumn<qint64>("dropped");
+    QTest::addColumn<qint64>("skipped");
+    QTest::addColumn<QString>("recording");
+    QTest::addColumn<QString>("tail");   // what follows the statistics
+    QTest::newRow("nothing to tell") << qint64(0) << qint64(0) << QString() << QString();
+    QTest::newRow("dropped") << qint64(12) << qint64(0) << QString() << QStringLiteral("dropped: 12  ");
+    QTest::newRow("skipped") << qint64(0) << qint64(3) << QString() << QStringLiteral("skipped: 3  ");
+    QTest::newRow("all three") << qint64(12) << qint64(3) << QStringLiteral("the disk is full")
+                               << QStringLiteral("dropped: 12  skipped: 3  not recording: the disk is full  ");
+}
+
+void tst_PublishPipeline::statusTextTellsDropsAndRecording()
+{
+    QFETCH(qint64, dropped);
+    QFETCH(qint64, skipped);
+    QFETCH(QString, recording);
+    QFETCH(QString, tail);
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    const QString text = VyxPublishPipeline::statusText(12500, 250000, 25, 1536, dropped, skipped, recording);
+    QLocale::setDefault(previous);
+    QCOMPARE(text, QStringLiteral("  A: 100 kbps  V: 2000 kbps  fps: 25  send: 1 KB  ") + tail);
+}
+
+// The line the main window shows takes the drops from the engine's counter.
+void tst_PublishPipeline::statusLineCountsTheBroadcastsDrops()
+{
+    VyxPublishPipeline pipeline;
+    VyxContext::instance()->framesDroppedForNetwork = 7;
+    const QString line = pipeline.statusLine(12500, 250000, 25, 1536);
+    VyxContext::instance()->framesDroppedForNetwork = 0;
+    QVERIFY2(line.endsWith(QStringLiteral("dropped: 7  ")), qPrintable(line));
 }
 
 QTEST_MAIN(tst_PublishPipeline)

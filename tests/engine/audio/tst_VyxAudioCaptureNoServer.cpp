@@ -50,6 +50,7 @@ private slots:
         MOption::instance()->setOption(format, QStringLiteral("format"), QStringLiteral("audio"));
         VyxAudioCapture capture;
         QCOMPARE(capture.startCapture(96000, 44100, 2, -1), 201);
+        QCOMPARE(capture.startFailureCause(), QStringLiteral("no sound server is running"));
         QCOMPARE(VyxStreamHeaders::instance()->audioSh != nullptr, hasHeader);
         // The main window starts the thread anyway: with an encoder but no device
         // it waits until stopped.

@@ -14,7 +14,8 @@ class TestFlvTags : public QObject
 private slots:
     void metaDataBodyIsByteExact();
     void recordedScriptBodyLacksSetDataFrame();
-    void audioCodecIdStaysAacForMp3();
+    void audioCodecFollowsTheFormat_data();
+    void audioCodecFollowsTheFormat();
     void fileHeaderBytes();
     void tagLayout_data();
     void tagLayout();
@@ -93,23 +94,54 @@ void TestFlvTags::recordedScriptBodyLacksSetDataFrame()
     // Without a connection the send fails, but the copy for the file is still made.
     QCOMPARE(unconnected.setMetaData(edgeCaseMetaData(), recordCopy), 0);
     const QByteArray message = bytesOf(VyxRtmpMuxer::metaDataMessageBody(edgeCaseMetaData()));
-    // The file's form: no wrapper, and the properties as an ECMA array of 13.
-    const QByteArray expected = QByteArray::fromHex("02000a") + "onMetaData" + QByteArray::fromHex("080000000d")
-                                + message.mid(3 + 13 + 3 + 10 + 1);
+    // The file's form: no wrapper, the properties as an ECMA array of 15: the
+    // message's up to the creation date, then duration and file size (0 until the
+    // recording closes) and canSeekToEnd as a boolean.
+    const QByteArray shared = message.mid(3 + 13 + 3 + 10 + 1);
+    const QByteArray canSeekToEndString = key("canSeekToEnd") + stringValue("false") + QByteArray::fromHex("000009");
+    QVERIFY(shared.endsWith(canSeekToEndString));
+    const QByteArray expected = QByteArray::fromHex("02000a") + "onMetaData" + QByteArray::fromHex("080000000f")
+                                + shared.left(shared.size() - canSeekToEndString.size())
+                                + key("duration") + number("0000000000000000")
+                                + key("filesize") + number("0000000000000000")
+                                + key("canSeekToEnd") + QByteArray::fromHex("0100")
+                                + QByteArray::fromHex("000009");
     QCOMPARE(bytesOf(recordCopy).toHex(), expected.toHex());
 }
 
-void TestFlvTags::audioCodecIdStaysAacForMp3()
+// FLV's sound format and sample size: AAC keeps what servers have always been sent;
+// MP3 says MP3 (2) and 16-bit samples.
+void TestFlvTags::audioCodecFollowsTheFormat_data()
 {
-    FlvMetaData metaData;   // the constructor's value, whatever the audio format
-    QCOMPARE(metaData.audioCodecId, 10);
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("codecId");
+    QTest::addColumn<int>("sampleSize");
+    QTest::addColumn<QByteArray>("codecIdNumber");
+    QTest::addColumn<QByteArray>("sampleSizeNumber");
+    QTest::newRow("AAC") << "AAC" << 10 << 1024 << QByteArray("4024000000000000") << QByteArray("4090000000000000");
+    QTest::newRow("MP3") << "MP3" << 2 << 16 << QByteArray("4000000000000000") << QByteArray("4030000000000000");
+}
+
+void TestFlvTags::audioCodecFollowsTheFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(int, codecId);
+    QFETCH(int, sampleSize);
+    QFETCH(QByteArray, codecIdNumber);
+    QFETCH(QByteArray, sampleSizeNumber);
+    FlvMetaData metaData;
+    metaData.setAudioFormat(format);
+    QCOMPARE(metaData.audioCodecId, codecId);
+    QCOMPARE(metaData.audioSampleSize, sampleSize);
     QCOMPARE(metaData.videoCodecId, 7);
-    QCOMPARE(metaData.audioSampleSize, 1024);
     metaData.stereo = false;
-    const QByteArray body = bytesOf(VyxRtmpMuxer::metaDataScriptBody(metaData));
-    QVERIFY(body.contains(key("audiocodecid") + number("4024000000000000")));
-    QVERIFY(body.contains(key("audiochannels") + number("3ff0000000000000")));   // mono: 1.0
-    QVERIFY(!body.contains("videodatarate"));
+    for (const QByteArray &body : {bytesOf(VyxRtmpMuxer::metaDataScriptBody(metaData)),
+                                   bytesOf(VyxRtmpMuxer::metaDataMessageBody(metaData))}) {
+        QVERIFY(body.contains(key("audiocodecid") + number(codecIdNumber.constData())));
+        QVERIFY(body.contains(key("audiosamplesize") + number(sampleSizeNumber.constData())));
+        QVERIFY(body.contains(key("audiochannels") + number("3ff0000000000000")));   // mono: 1.0
+        QVERIFY(!body.contains("videodatarate"));
+    }
 }
 
 void TestFlvTags::fileHeaderBytes()

@@ -203,7 +203,9 @@ void TestRtmpPublishPeers::refusedPublishLeavesNoUnplayableRecording()
     thread.setUrl(nginx.rtmpUrl(QStringLiteral("lecture-key")));
     thread.startThread();
     QVERIFY(thread.wait(kPublishTimeoutMs));
-    QTRY_COMPARE(window.errors, QStringList({QStringLiteral("translate data error.")}));
+    // nginx ends the connection when its access check refuses the publish.
+    QTRY_COMPARE(window.errors,
+                 QStringList({QStringLiteral("translate data error.\nthe server closed the connection")}));
     const QStringList left = QDir(ourDir.path()).entryList(QDir::Files);
     QVERIFY2(left.size() <= 1, qPrintable(left.join(',')));
     for (const QString &name : left) {

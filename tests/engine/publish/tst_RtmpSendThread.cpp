@@ -96,15 +96,18 @@ QStringList filesIn(const QString &folder)
 // Far more video than every buffer between us and a server that has stopped reading.
 void enqueueMoreThanTheBuffersHold()
 {
+    // Small enough that some go out whole before the send blocks (the kernel keeps
+    // little unsent), so the status line's total shows progress before it stops.
     const int kPackets = 400;
-    const int kPacketBytes = 100 * 1000;
+    const int kPacketBytes = 20 * 1000;
     const QByteArray filler(kPacketBytes, 'x');
     for (int i = 0; i < kPackets; ++i) {
         VyxAVPacket *packet = new VyxVideoPacket;
         packet->payload.write1Bytes(0x27);   // inter frame, AVC
         packet->payload.write1Bytes(0x01);   // NAL units
         packet->payload.append(filler.constData(), kPacketBytes);
-        packet->dts = 40 * i;
+        // Within the send backlog's bound, so the sender keeps them all and blocks.
+        packet->dts = 5 * i;
         packet->ready = true;
         VyxAVQueue::instance()->enqueue(packet);
     }
@@ -368,7 +371,7 @@ void TestRtmpSendThread::refusedConnectionIsReported()
     thread.setUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(TestEnvironment::freeTcpPort()));
     thread.startThread();
     QVERIFY(thread.wait(kThreadEndMs));
-    QTRY_COMPARE(window.errors, QStringList({kErrorText}));
+    QTRY_COMPARE(window.errors, QStringList({QString::fromLatin1(kErrorText) + "\nthe server refused the connection"}));
     QVERIFY(filesIn(recordDir.path()).isEmpty());   // the file is opened only once connected
 }
 
@@ -394,7 +397,7 @@ void TestRtmpSendThread::resetMidStreamIsReportedAndRecordingClosed()
     thread.startThread();
     QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), kThreadEndMs);
     feeder.stop();
-    QTRY_COMPARE(window.errors, QStringList({kErrorText}));
+    QTRY_COMPARE(window.errors, QStringList({QString::fromLatin1(kErrorText) + "\nthe server closed the connection"}));
     // The real cause once, through our log; nothing on the terminal beside it.
     const QByteArray logged = log.text();
     QCOMPARE(countOf(logged, "RTMP send failed"), 1);
@@ -427,7 +430,7 @@ void TestRtmpSendThread::stalledServerIsReportedWhileStatusTicks()
 
     QTRY_VERIFY_WITH_TIMEOUT(!window.errors.isEmpty(), kStallReportLatestMs);
     const qint64 reportedAfterMs = sinceStall.elapsed();
-    QCOMPARE(window.errors, QStringList({kErrorText}));
+    QCOMPARE(window.errors, QStringList({QString::fromLatin1(kErrorText) + "\nthe server did not answer for 15 s"}));
     QVERIFY2(reportedAfterMs >= (kStallSeconds - 1) * 1000, qPrintable(QString::number(reportedAfterMs)));
     QVERIFY(thread.wait(kThreadEndMs));
     // The ticks went on during the blocked send, the averaged rate falling.

@@ -25,7 +25,8 @@
 
 namespace {
 
-const char kCapturerWindowTitle[] = "直播发布端";
+// The delivered settings choose English, so the capturer's title is the English name.
+const char kCapturerWindowTitle[] = "Live Publisher";
 const char kLoginWindowTitle[] = "Login Dialog";
 const int kCapturerStartMs = 30000;
 const int kRoomListMs = 15000;

@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>VyxMainWindow</name>
+    <message>
+        <source>Tamsel财经直播发布端</source>
+        <translation>Tamsel Finance Live Publisher</translation>
+    </message>
+</context>
+</TS>
