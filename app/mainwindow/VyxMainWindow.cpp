@@ -26,9 +26,12 @@
 #include "VyxFileSource.h"
 #include "VyxTextSource.h"
 #include "VyxWindowsCaptureSource.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -62,6 +65,11 @@ const char kStatusProperty[] = "status";
 enum PublishState { Stopped = 0, Publishing = 1, Paused = 2 };
 const int kStateIconNormal = 0;
 const int kStateIconDisabled = 3;
+
+// A source that has shown no picture this long after it was added has failed to
+// open (cameras, files and network streams all deliver their first picture well
+// within it); the user is told which one and why.
+const int kNoPictureNoticeMs = 5000;
 
 QPixmap image(const char *name)
 {
@@ -244,6 +252,15 @@ void VyxMainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
+// A close through the window manager (Alt+F4, the window list) ends the program
+// like the title bar's close button; merely hiding would leave it running, maybe
+// still publishing, with no window and no way back.
+void VyxMainWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    onClose();
+}
+
 void VyxMainWindow::minimiseOrHideToTray()
 {
     const bool wantsTray =
@@ -271,6 +288,9 @@ void VyxMainWindow::onDoubleClicked()
 
 void VyxMainWindow::onClose()
 {
+    // Stop first: the stream and the recording end cleanly even when a nested
+    // event loop delays the end of the main one.
+    onEncodeStop();
     QCoreApplication::quit();
 }
 
@@ -291,19 +311,23 @@ void VyxMainWindow::onMenu()
     menu.addAction(tr("&About"), this, &VyxMainWindow::onAbout);
     menu.addAction(tr("&Quit"), this, &VyxMainWindow::onClose);
     QWidget *menuButton = form->titleWidget->button(TitleMenuButton);
-    const int menuHeight = menu.sizeHint().height();
+    // The height the menu has before it is first shown (not its size hint, which
+    // counts all three entries) puts it just under the title band.
+    const int menuHeight = menu.height();
     menu.exec(menuButton->mapToGlobal(QPoint(0, menuHeight - 1)));
 }
 
 void VyxMainWindow::onAbout()
 {
     VyxAboutDialog dialog(nullptr);
+    WindowPlacement::centreOver(&dialog, this);
     dialog.exec();
 }
 
 void VyxMainWindow::onSettins()
 {
     VyxSettingDialog dialog(nullptr);
+    WindowPlacement::centreOver(&dialog, this);
     dialog.exec();
 }
 
@@ -328,11 +352,13 @@ void VyxMainWindow::activated(QSystemTrayIcon::ActivationReason reason)
         menu.exec(QCursor::pos());
         return;
     }
-    if (isVisible()) {
+    // A minimised window counts as out of sight: the click brings it back.
+    if (isVisible() && !isMinimized()) {
         hide();
     } else {
         showNormal();
         raise();
+        activateWindow();
     }
 }
 
@@ -352,6 +378,7 @@ void VyxMainWindow::onEncodeStart()
     case Stopped: {
         VyxPublishPipeline::setPaused(false);
         VyxSelectRoomDialog rooms(nullptr);
+        WindowPlacement::centreOver(&rooms, this);
         if (rooms.exec() != QDialog::Accepted || rooms.publishUrl().isEmpty())
             return;
         if (pipeline->start(rooms.publishUrl()))
@@ -374,6 +401,11 @@ void VyxMainWindow::onEncodeStart()
 void VyxMainWindow::onEncodeStop()
 {
     pipeline->stop();
+    // A stop ends a pause too: otherwise the preview, the thumbnails and the layout
+    // editor stay frozen under buttons that say "stopped".
+    VyxPublishPipeline::setPaused(false);
+    // Rates of a stream that no longer runs would read as live.
+    statusLabel->clear();
     showPublishState(Stopped);
 }
 
@@ -387,17 +419,37 @@ void VyxMainWindow::onStatus(int audioKbps, int videoKbps, int fps, qlonglong se
     statusLabel->setText(pipeline->statusLine(audioKbps, videoKbps, fps, sendDataCount));
 }
 
-void VyxMainWindow::addToShownScene(VyxSourceAbstract *source)
+void VyxMainWindow::addToShownScene(VyxSourceAbstract *source, const QString &label, const QString &failureCause)
 {
-    if (VyxImageProcess *editor = sceneWidget->currentImageProcess())
-        editor->addSource(source, VyxAddSource::kDefaultX, VyxAddSource::kDefaultY, VyxAddSource::kDefaultWidth,
-                          VyxAddSource::kDefaultHeight);
+    VyxImageProcess *editor = sceneWidget->currentImageProcess();
+    if (editor == nullptr)
+        return;
+    editor->addSource(source, VyxAddSource::kDefaultX, VyxAddSource::kDefaultY, VyxAddSource::kDefaultWidth,
+                      VyxAddSource::kDefaultHeight);
+    if (!label.isEmpty())
+        editor->setSourceLabel(source, label);
+    if (!failureCause.isEmpty())
+        reportIfNoPicture(source, label, failureCause);
+}
+
+void VyxMainWindow::reportIfNoPicture(VyxSourceAbstract *source, const QString &label, const QString &failureCause)
+{
+    // Sources delete themselves later once removed: only a source still alive and
+    // still in its scene is asked.
+    QPointer<QObject> alive(dynamic_cast<QObject *>(source));
+    QPointer<VyxImageProcess> editor(sceneWidget->currentImageProcess());
+    QTimer::singleShot(kNoPictureNoticeMs, this, [this, alive, editor, source, label, failureCause]() {
+        if (alive.isNull() || editor.isNull() || !editor->holds(source) || !source->latestImage().isNull())
+            return;
+        KytMessageBox::warning(this, tr("source"),
+                               tr("%1 shows no picture: %2").arg(label, failureCause), QMessageBox::Ok);
+    });
 }
 
 void VyxMainWindow::onAddCamera()
 {
     if (VyxCameraSource *camera = VyxAddSource::askCamera(this))
-        addToShownScene(camera);
+        addToShownScene(camera, tr("Camera"), tr("the camera cannot be opened; it may be in use or unplugged."));
 }
 
 void VyxMainWindow::onAddWindowGrab()
@@ -405,7 +457,8 @@ void VyxMainWindow::onAddWindowGrab()
     VyxImageProcess *editor = sceneWidget->currentImageProcess();
     const VyxAddSource::ScreenArea area = VyxAddSource::createScreenArea(this, editor);
     connect(area.frame, &QObject::destroyed, this, &VyxMainWindow::onDesktopGrabDestroy);
-    addToShownScene(area.source);
+    // No picture until the frame's start button is pressed: labelled, not reported.
+    addToShownScene(area.source, tr("Screen area"));
     area.frame->show();
     minimiseOrHideToTray();
 }
@@ -426,14 +479,17 @@ void VyxMainWindow::onDesktopGrabDestroy()
 
 void VyxMainWindow::onAddPic()
 {
-    if (VyxPictureSource *picture = VyxAddSource::askPicture(this))
-        addToShownScene(picture);
+    QString path;
+    if (VyxPictureSource *picture = VyxAddSource::askPicture(this, &path))
+        addToShownScene(picture, QFileInfo(path).fileName(), tr("the picture cannot be read."));
 }
 
 void VyxMainWindow::onAddFileSource()
 {
-    if (VyxFileSource *file = VyxAddSource::askMediaFile(this))
-        addToShownScene(file);
+    QString path;
+    if (VyxFileSource *file = VyxAddSource::askMediaFile(this, &path))
+        addToShownScene(file, QFileInfo(path).fileName(),
+                        tr("the file is damaged, holds no video, or its format is not supported."));
 }
 
 void VyxMainWindow::onAddTextSource()
@@ -445,6 +501,7 @@ void VyxMainWindow::onAddTextSource()
 
 void VyxMainWindow::onAddMedia()
 {
-    if (VyxNetStreamSource *stream = VyxAddSource::askNetworkStream())
-        addToShownScene(stream);
+    QString address;
+    if (VyxNetStreamSource *stream = VyxAddSource::askNetworkStream(this, &address))
+        addToShownScene(stream, address, tr("the address cannot be reached or sends no video."));
 }

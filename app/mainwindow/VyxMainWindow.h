@@ -41,6 +41,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void onMin();
@@ -78,7 +79,12 @@ private:
     // Hides the window to the tray when the user asked for that and a tray exists;
     // minimises it otherwise, so it can always come back.
     void minimiseOrHideToTray();
-    void addToShownScene(VyxSourceAbstract *source);
+    // Adds the source to the shown scene's editor. With a label, the item shows it
+    // while it has no picture, and a source still without one a few seconds later
+    // is reported with its label and the likely cause.
+    void addToShownScene(VyxSourceAbstract *source, const QString &label = QString(),
+                         const QString &failureCause = QString());
+    void reportIfNoPicture(VyxSourceAbstract *source, const QString &label, const QString &failureCause);
     // Start button sprite and "status", stop button state: stopped, publishing or paused.
     void showPublishState(int state);
 

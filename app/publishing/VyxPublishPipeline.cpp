@@ -18,6 +18,8 @@
 #include "VyxStreamHeaders.h"
 #include "VyxX264Encoder.h"
 
+#include "AudioStartSettings.h"
+
 #include <QLocale>
 
 #include <memory>
@@ -26,22 +28,6 @@ namespace {
 
 // The status line's byte rates arrive in bytes per second; 125 of them are 1 kbit/s.
 const int kBytesPerKilobit = 125;
-const int kBitsPerKilobit = 1000;
-
-// "Mono" and "Stereo" as the settings page stores them; 0 for anything else.
-int channelCount(const QString &setting)
-{
-    if (setting == QLatin1String("Mono"))
-        return 1;
-    if (setting == QLatin1String("Stereo"))
-        return 2;
-    return 0;
-}
-
-QVariant audioSetting(const char *key)
-{
-    return MOption::instance()->getOption(QLatin1String(key), QStringLiteral("audio"));
-}
 
 // The size the shown scene composes at; invalid when no scene is shown yet.
 QSize compositionSize()
@@ -117,12 +103,10 @@ bool VyxPublishPipeline::compositionMatchesEncoder()
 void VyxPublishPipeline::startAudio()
 {
     m_audio = new VyxAudioCapture;
-    const int channels = channelCount(audioSetting("channels").toString());
+    const AudioStartSettings settings = AudioStartSettings::read();
     int result = VyxAudioCapture::kDeviceError;
-    if (channels > 0) {
-        result = m_audio->startCapture(audioSetting("bitrate").toInt() * kBitsPerKilobit,
-                                       audioSetting("sample_rate").toInt(), channels,
-                                       audioSetting("dev_id").toInt());
+    if (settings.channels > 0) {
+        result = m_audio->startCapture(settings.bitrate, settings.sampleRate, settings.channels, settings.deviceId);
     } else {
         VYX_ERROR("the audio channels setting is neither Mono nor Stereo");
     }

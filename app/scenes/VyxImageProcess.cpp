@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -23,6 +23,16 @@ const QColor kBackgroundColor(20, 20, 20);
 const int kHandleSize = 8;
 const int kBottomRightPressSize = 10;
 const int kSelectionPenWidth = 2;
+// An item keeps at least this much of itself inside the preview on each axis, so
+// it can always be pressed, moved back or deleted (its capture keeps running).
+const int kMinVisiblePart = 40;
+// The smallest side a resize leaves: both handles stay apart and grabbable.
+const int kMinItemSide = 2 * kBottomRightPressSize;
+// Every arrow key moves the selection by the same step.
+const int kNudgeStep = 1;
+// An item whose source has no picture is drawn as an outlined, labelled box.
+const QColor kPlaceholderColor(200, 200, 200);
+const int kPlaceholderPenWidth = 1;
 
 QSize outputResolution()
 {
@@ -51,17 +61,6 @@ QRect topLeftHandle(const QRect &r)
     return QRect(r.left(), r.top(), kHandleSize, kHandleSize);
 }
 
-// trunc(value) as an int, or false when it is not a finite number inside int's range.
-bool truncToInt(double value, int *result)
-{
-    if (!std::isfinite(value))
-        return false;
-    const double cut = std::trunc(value);
-    if (cut < double(std::numeric_limits<int>::min()) || cut > double(std::numeric_limits<int>::max()))
-        return false;
-    *result = int(cut);
-    return true;
-}
 }  // namespace
 
 VyxImageProcess::VyxImageProcess(QWidget *parent)
@@ -131,6 +130,7 @@ void VyxImageProcess::waitUntilCompositionLetGo()
 
 bool VyxImageProcess::removeItemsOf(VyxSourceAbstract *source)
 {
+    labels.erase(source);
     bool removed = false;
     for (auto it = items.begin(); it != items.end();) {
         if ((*it)->source == source) {
@@ -145,23 +145,37 @@ bool VyxImageProcess::removeItemsOf(VyxSourceAbstract *source)
     return removed;
 }
 
+namespace {
+// floor(value * to / from) in exact integer arithmetic, also for negative values.
+bool scaleEdge(qint64 value, qint64 to, qint64 from, int *result)
+{
+    const qint64 product = value * to;
+    qint64 quotient = product / from;
+    if (product % from != 0 && product < 0)
+        --quotient;
+    if (quotient < std::numeric_limits<int>::min() || quotient > std::numeric_limits<int>::max())
+        return false;
+    *result = int(quotient);
+    return true;
+}
+}  // namespace
+
 QRect VyxImageProcess::mapToOutput(const QRect &editorRect, const QSize &editorSize, const QSize &outputSize)
 {
     if (editorSize.width() <= 0 || editorSize.height() <= 0 || outputSize.width() <= 0
         || outputSize.height() <= 0)
         return QRect();
-    // The factors are single precision, as the composition has always been laid
-    // out with; the products are formed in double.
-    const double sx = float(double(outputSize.width()) / double(editorSize.width()));
-    const double sy = float(double(outputSize.height()) / double(editorSize.height()));
-    const int l = editorRect.left(), t = editorRect.top(), r = editorRect.right(), b = editorRect.bottom();
-    int left = 0, top = 0, width = 0, height = 0, right = 0, bottom = 0;
-    if (!truncToInt(l * sx, &left) || !truncToInt(t * sy, &top) || !truncToInt(sx * (double(r) - l + 1), &width)
-        || !truncToInt(sy * (double(b) - t + 1), &height))
+    // Edges, not sizes, are mapped, in exact integer arithmetic: the editor's
+    // left and right edges land on the output's, so an item that fills the
+    // preview is composed at exactly the output size (and needs no rescaling when
+    // its source already has that size).
+    int left = 0, top = 0, rightEdge = 0, bottomEdge = 0;
+    if (!scaleEdge(editorRect.left(), outputSize.width(), editorSize.width(), &left)
+        || !scaleEdge(editorRect.top(), outputSize.height(), editorSize.height(), &top)
+        || !scaleEdge(qint64(editorRect.right()) + 1, outputSize.width(), editorSize.width(), &rightEdge)
+        || !scaleEdge(qint64(editorRect.bottom()) + 1, outputSize.height(), editorSize.height(), &bottomEdge))
         return QRect();
-    if (!truncToInt(double(left) + width - 1, &right) || !truncToInt(double(top) + height - 1, &bottom))
-        return QRect();
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    return QRect(QPoint(left, top), QPoint(rightEdge - 1, bottomEdge - 1));
 }
 
 void VyxImageProcess::updateMapping()
@@ -242,16 +256,21 @@ void VyxImageProcess::mouseMoveEvent(QMouseEvent *event)
         setCursor(Qt::ArrowCursor);
 
     if (resizing) {
+        // The handle follows the pointer inside the preview only, and stops short
+        // of the opposite corner: the rectangle never turns inside out.
+        const QPoint handle(qBound(0, point.x(), width() - 1), qBound(0, point.y(), height() - 1));
         if (topLeft) {
-            rect.setLeft(point.x());
-            rect.setTop(point.y());
+            rect.setLeft(qMin(handle.x(), rect.right() - kMinItemSide + 1));
+            rect.setTop(qMin(handle.y(), rect.bottom() - kMinItemSide + 1));
         } else if (bottomRight) {
-            rect.setRight(point.x());
-            rect.setBottom(point.y());
+            rect.setRight(qMax(handle.x(), rect.left() + kMinItemSide - 1));
+            rect.setBottom(qMax(handle.y(), rect.top() + kMinItemSide - 1));
         }
+        keepVisible(rect);
         updateMapping();
     } else if (moving) {
         rect.translate(point - lastPosition);
+        keepVisible(rect);
         updateMapping();
     }
     update();
@@ -298,18 +317,38 @@ void VyxImageProcess::focusOutEvent(QFocusEvent *event)
 
 void VyxImageProcess::nudge(int dLeft, int dTop, int dRight, int dBottom)
 {
-    if (selected != nullptr && selected->rect.isValid())
-        selected->rect.adjust(dLeft, dTop, dRight, dBottom);
+    if (selected != nullptr && selected->rect.isValid()) {
+        const QRect nudged = selected->rect.adjusted(dLeft, dTop, dRight, dBottom);
+        if (nudged.width() >= kMinItemSide && nudged.height() >= kMinItemSide) {
+            selected->rect = nudged;
+            keepVisible(selected->rect);
+        }
+    }
     update();
     updateMapping();
 }
 
-void VyxImageProcess::onIncBtnClicked() { nudge(0, 0, 1, 1); }
-void VyxImageProcess::onDecBtnClicked() { nudge(0, 0, -1, -1); }
-void VyxImageProcess::onUpBtnClicked() { nudge(0, -1, 0, -1); }
-void VyxImageProcess::onDownBtnClicked() { nudge(0, 2, 0, 2); }
-void VyxImageProcess::onLeftBtnClicked() { nudge(-1, 0, -1, 0); }
-void VyxImageProcess::onRightBtnClicked() { nudge(2, 0, 2, 0); }
+void VyxImageProcess::keepVisible(QRect &rect) const
+{
+    const int visibleX = qMin(kMinVisiblePart, rect.width());
+    const int visibleY = qMin(kMinVisiblePart, rect.height());
+    // Lower bounds last: in an editor smaller than an item the top-left wins.
+    if (rect.left() > width() - visibleX)
+        rect.moveLeft(width() - visibleX);
+    if (rect.top() > height() - visibleY)
+        rect.moveTop(height() - visibleY);
+    if (rect.right() < visibleX - 1)
+        rect.moveRight(visibleX - 1);
+    if (rect.bottom() < visibleY - 1)
+        rect.moveBottom(visibleY - 1);
+}
+
+void VyxImageProcess::onIncBtnClicked() { nudge(0, 0, kNudgeStep, kNudgeStep); }
+void VyxImageProcess::onDecBtnClicked() { nudge(0, 0, -kNudgeStep, -kNudgeStep); }
+void VyxImageProcess::onUpBtnClicked() { nudge(0, -kNudgeStep, 0, -kNudgeStep); }
+void VyxImageProcess::onDownBtnClicked() { nudge(0, kNudgeStep, 0, kNudgeStep); }
+void VyxImageProcess::onLeftBtnClicked() { nudge(-kNudgeStep, 0, -kNudgeStep, 0); }
+void VyxImageProcess::onRightBtnClicked() { nudge(kNudgeStep, 0, kNudgeStep, 0); }
 
 void VyxImageProcess::onSettingChanged()
 {
@@ -338,8 +377,10 @@ void VyxImageProcess::drawScene(QPainter &painter)
         if (item->source == nullptr || item->rect.isEmpty())
             continue;
         const QImage image = item->source->latestImage();
-        if (image.isNull())
+        if (image.isNull()) {
+            drawPlaceholder(painter, *item);
             continue;
+        }
         const QImage scaled = image.scaled(item->rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         painter.drawImage(VyxImageProcessThread::centredPosition(scaled.size(), item->rect), scaled);
     }
@@ -350,6 +391,46 @@ void VyxImageProcess::drawScene(QPainter &painter)
         painter.fillRect(topLeftHandle(selected->rect), Qt::red);
         painter.fillRect(bottomRightHandle(selected->rect), Qt::red);
     }
+}
+
+// A source with no picture (not yet, or never: an unreachable address, a file it
+// cannot decode, a camera it cannot open) still takes presses where it lies: show
+// where, and what it is, so it can be selected, moved and deleted.
+void VyxImageProcess::drawPlaceholder(QPainter &painter, const VyxSourceItem &item)
+{
+    painter.save();
+    painter.setPen(QPen(kPlaceholderColor, kPlaceholderPenWidth, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    const QRect box = item.rect.adjusted(0, 0, -kPlaceholderPenWidth, -kPlaceholderPenWidth);
+    painter.drawRect(box);
+    painter.drawLine(box.topLeft(), box.bottomRight());
+    painter.drawLine(box.topRight(), box.bottomLeft());
+    const QString label = tr("%1: no picture").arg(sourceLabel(item.source));
+    const QRect textArea = painter.fontMetrics().boundingRect(box, Qt::AlignCenter | Qt::TextWordWrap, label);
+    painter.fillRect(textArea.adjusted(-4, -2, 4, 2), kBackgroundColor);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, label);
+    painter.restore();
+}
+
+void VyxImageProcess::setSourceLabel(VyxSourceAbstract *source, const QString &label)
+{
+    labels[source] = label;
+    update();
+}
+
+QString VyxImageProcess::sourceLabel(VyxSourceAbstract *source) const
+{
+    const auto found = labels.find(source);
+    if (found != labels.end() && !found->second.isEmpty())
+        return found->second;
+    return tr("Source");
+}
+
+bool VyxImageProcess::holds(VyxSourceAbstract *source) const
+{
+    return std::any_of(items.begin(), items.end(), [source](const std::unique_ptr<VyxSourceItem> &item) {
+        return item->source == source;
+    });
 }
 
 void VyxImageProcess::paintEvent(QPaintEvent *event)

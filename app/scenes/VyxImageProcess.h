@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
     void addSource(VyxSourceAbstract *source, int x, int y, int w, int h);
     // Stops the source and removes every item that holds it.
     void removeSource(VyxSourceAbstract *source);
+
+    // The name shown on the source's item while it has no picture (a file name, an
+    // address, a camera); "Source" when none was given.
+    void setSourceLabel(VyxSourceAbstract *source, const QString &label);
+    QString sourceLabel(VyxSourceAbstract *source) const;
+    // Whether an item of the editor shows the source.
+    bool holds(VyxSourceAbstract *source) const;
 
     // Hands the composition thread the items mapped to the output resolution.
     void updateMapping();
@@ -65,6 +73,9 @@ private slots:
 
 private:
     void drawScene(QPainter &painter);
+    void drawPlaceholder(QPainter &painter, const VyxSourceItem &item);
+    // Moves the rectangle back until a part of it lies inside the preview.
+    void keepVisible(QRect &rect) const;
     VyxSourceItem *itemAt(const QPoint &point) const;
     // Removes (and frees) every item holding source; true when there was one.
     bool removeItemsOf(VyxSourceAbstract *source);
@@ -77,6 +88,7 @@ private:
     // selection can point at one; removal clears the selection first.
     std::vector<std::unique_ptr<VyxSourceItem>> items;
     VyxSourceItem *selected = nullptr;
+    std::map<VyxSourceAbstract *, QString> labels;
     bool moving = false;
     bool resizing = false;
     bool topLeft = false;

@@ -46,7 +46,7 @@ VyxSetting::FolderChooser &folderChooser()
 
 QString systemFolderChooser(const QString &caption)
 {
-    return QFileDialog::getExistingDirectory(nullptr, caption, QString(), QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(nullptr, caption, QDir::homePath(), QFileDialog::ShowDirsOnly);
 }
 
 QString readText(const char *key, const char *group)
@@ -164,6 +164,7 @@ void VyxSetting::restore()
     restoreRecording();
     m_form->address->setText(readText("address", "network"));
     restoreLanguage();
+    m_restored = shownValues();
 }
 
 // Channels and sample rate go first: each change rebuilds the bitrate list, in
@@ -267,33 +268,31 @@ void VyxSetting::onApplyClicked()
     emit settingChanged();
 }
 
-// Each write reaches the file on its own, in this order.
+// Only the keys this page shows are written, and only those the user changed: the
+// hidden pages' lists cannot hold every stored value (a frame rate of 7, "mono"),
+// so writing them back would silently change what the user never saw. The record
+// folder shown when none is stored is written once recording is on, since the
+// recordings go there.
 void VyxSetting::writeSettings()
 {
-    const VyxSettingForm *f = m_form.get();
-    write(f->languageCombobox->currentData().toString(), "qm", "language");
-    write(f->audioDevice->currentData().toInt(), "dev_id", "audio");   // 0 with no device
-    write(f->audioFormat->currentText(), "format", "audio");
-    write(f->audioChannels->currentText(), "channels", "audio");
-    write(f->audioSampleRate->currentText(), "sample_rate", "audio");
-    write(f->audioBitrate->currentText(), "bitrate", "audio");
-    write(f->format->currentText(), "format", "encoder");
-    if (f->res->currentIndex() >= 0)
-        write(f->res->currentData(), "res", "encoder");
-    write(f->fps->currentText(), "fps", "encoder");
-    write(f->bitrate->currentText(), "bitrate", "encoder");
-    write(f->x264Preset->currentText(), "preset", "x264");
-    write(f->x264Tune->currentText(), "tune", "x264");
-    write(f->x264Profile->currentText(), "profile", "x264");
-    write(f->bitrateMode->currentText(), "BitrateMode", "x264");
-    write(f->keyFrameInterval->currentText(), "KeyFrameInterval", "x264");
-    write(f->threadCount->currentText(), "ThreadCount", "x264");
-    write(boolText(f->enableBFrame->isChecked()), "EnableBFrame", "x264");
-    write(QString::number(f->B_frame_count->value()), "b_frame_count", "x264");
-    write(QString::number(f->qualityBar->value()), "quality", "x264");
-    write(f->save_path->text(), "save_path", "Video_Save");
-    write(boolText(f->enable_record->isChecked()), "save_enabled", "Video_Save");
-    write(f->address->text().trimmed(), "address", "network");
+    const ShownValues now = shownValues();
+    if (now.audioDevice != m_restored.audioDevice)
+        write(now.audioDevice, "dev_id", "audio");
+    const bool folderUnstored = readText("save_path", "Video_Save").isEmpty();
+    if (now.recordFolder != m_restored.recordFolder || (now.recordingOn && folderUnstored))
+        write(now.recordFolder, "save_path", "Video_Save");
+    if (now.recordingOn != m_restored.recordingOn)
+        write(boolText(now.recordingOn), "save_enabled", "Video_Save");
+    m_restored = now;
+}
+
+VyxSetting::ShownValues VyxSetting::shownValues() const
+{
+    ShownValues values;
+    values.audioDevice = m_form->audioDevice->currentData().toInt();  // 0 with no device
+    values.recordFolder = m_form->save_path->text();
+    values.recordingOn = m_form->enable_record->isChecked();
+    return values;
 }
 
 // The folder stays as chosen; the user learns now, not at the next broadcast,

@@ -11,11 +11,10 @@
 class VyxSettingForm;
 
 // The settings page: a one-row list on the left, four pages on the right and OK,
-// Cancel and Apply below. It shows setting.ini in its widgets when built and
-// writes all 22 user settings back on OK and Apply. Only the first page (the
-// recording switch, the record folder and the audio input device) can be
-// reached; the others carry what restore showed, so Apply rewrites their keys
-// with the values of their lists.
+// Cancel and Apply below. It shows setting.ini in its widgets when built. Only the
+// first page (the recording switch, the record folder and the audio input device)
+// can be reached, and OK and Apply write only those of its values the user changed;
+// every other stored key stays as it is.
 //
 // The main window keeps one as a hidden page; VyxSettingDialog holds the one the
 // user works with.
@@ -60,10 +59,19 @@ private:
     void restoreH264();
     void restoreRecording();
     void restoreLanguage();
+    // What the reachable page shows: the only values OK and Apply may write.
+    struct ShownValues
+    {
+        int audioDevice = 0;
+        QString recordFolder;
+        bool recordingOn = false;
+    };
+    ShownValues shownValues() const;
     void writeSettings();
     void reportRecordFolderProblem();
     QString defaultRecordFolder() const;
 
     std::unique_ptr<VyxSettingForm> m_form;
     QStandardItemModel m_model;
+    ShownValues m_restored;  // as restore showed them, then as last written
 };

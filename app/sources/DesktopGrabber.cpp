@@ -17,6 +17,8 @@
 namespace {
 const QSize kFormSize(650, 509);
 const int kTitleStripHeight = 25;
+// Room above and below the strip's buttons, so their borders are never cut.
+const int kStripButtonInset = 2;
 const int kFrameSideMargin = 4;     // the red border left, right and below the capture area
 const int kOutlineWidth = 4;
 const QColor kOutlineColor(255, 10, 10, 255);
@@ -45,7 +47,8 @@ void DesktopGrabber::buildForm()
 {
     setObjectName(QStringLiteral("DesktopGrabber"));
     resize(kFormSize);
-    setWindowTitle(tr("Form"));
+    // The window list and the task bar show this name.
+    setWindowTitle(tr("Screen area"));
 
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->setSpacing(0);
@@ -75,6 +78,7 @@ void DesktopGrabber::buildForm()
     m_startButton->setCursor(Qt::PointingHandCursor);
     m_exitButton = addButton("exit", tr("\u9000\u51FA"));
     m_exitButton->setCursor(Qt::PointingHandCursor);
+    fitStripToButtons(stripLayout);
     verticalLayout->addWidget(m_titleStrip);
 
     auto *body = new QWidget(this);
@@ -89,6 +93,19 @@ void DesktopGrabber::buildForm()
     verticalLayout->addWidget(body);
 
     QMetaObject::connectSlotsByName(this);
+}
+
+// The strip is as tall as the design's 25 px, or taller when the font makes the
+// buttons taller (a CJK font does): the buttons always show whole.
+void DesktopGrabber::fitStripToButtons(QHBoxLayout *stripLayout)
+{
+    int tallest = 0;
+    for (QPushButton *button : {m_stopButton, m_startButton, m_exitButton}) {
+        button->ensurePolished();
+        tallest = qMax(tallest, button->sizeHint().height());
+    }
+    stripLayout->setContentsMargins(10, kStripButtonInset, 10, kStripButtonInset);
+    m_titleStrip->setFixedHeight(qMax(kTitleStripHeight, tallest + 2 * kStripButtonInset));
 }
 
 void DesktopGrabber::setSource(VyxWindowsCaptureSource *source)

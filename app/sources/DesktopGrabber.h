@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class NcFramelessHelper;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class VyxWindowsCaptureSource;
@@ -51,6 +52,7 @@ protected:
 
 private:
     void buildForm();
+    void fitStripToButtons(QHBoxLayout *stripLayout);
     void cutOutCaptureArea();
     void sendCaptureRect();
 

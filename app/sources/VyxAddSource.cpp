@@ -13,7 +13,9 @@
 #include "VyxNetStreamSource.h"
 #include "VyxPictureSource.h"
 #include "VyxTimestampBulider.h"
+#include "VideoCaptureDevices.h"
 #include "VyxWindowsCaptureSource.h"
+#include "WindowPlacement.h"
 
 namespace {
 // Cameras deliver at their own pace; polling faster than the frame rate keeps the
@@ -34,7 +36,15 @@ int VyxAddSource::cameraIntervalMs()
 
 VyxCameraSource *VyxAddSource::askCamera(QWidget *window)
 {
+    // With no camera there is nothing to choose: say so rather than offer an empty
+    // list whose OK would add an invisible camera.
+    if (listVideoCaptureDevices().isEmpty()) {
+        KytMessageBox::information(nullptr, tr("add camera"), tr("No camera was found on this computer."),
+                                   QMessageBox::Ok);
+        return nullptr;
+    }
     VyxCameraSelectorDialog dialog;
+    WindowPlacement::centreOver(&dialog, window);
     if (dialog.exec() != QDialog::Accepted || dialog.cameraIndex() < 0)
         return nullptr;
     auto *camera = new VyxCameraSource(window);
@@ -44,31 +54,36 @@ VyxCameraSource *VyxAddSource::askCamera(QWidget *window)
     return camera;
 }
 
-VyxPictureSource *VyxAddSource::askPicture(QWidget *window)
+VyxPictureSource *VyxAddSource::askPicture(QWidget *window, QString *chosenPath)
 {
     const QString path = chooseExistingFile(window, tr("please select a picture"),
                                             tr("Images (*.png *.bmp *.jpg *.gif)"));
     if (path.isEmpty())
         return nullptr;
+    if (chosenPath != nullptr)
+        *chosenPath = path;
     return new VyxPictureSource(path);
 }
 
-VyxFileSource *VyxAddSource::askMediaFile(QWidget *window)
+VyxFileSource *VyxAddSource::askMediaFile(QWidget *window, QString *chosenPath)
 {
     const QString path = chooseExistingFile(
         window, tr("please select a video file"),
         tr("Videos (*.flv *.rmvb *.mp4 *.mkv *.avi *.wmv);;Audios (*.ape *.mp3 *.aac *.wma)"));
     if (path.isEmpty())
         return nullptr;
+    if (chosenPath != nullptr)
+        *chosenPath = path;
     auto *file = new VyxFileSource;
     file->setMedia(path);
     file->startThread();
     return file;
 }
 
-VyxNetStreamSource *VyxAddSource::askNetworkStream()
+VyxNetStreamSource *VyxAddSource::askNetworkStream(QWidget *window, QString *chosenAddress)
 {
     VyxMediaSelectorDialog dialog;
+    WindowPlacement::centreOver(&dialog, window);
     if (dialog.exec() == QDialog::Rejected)
         return nullptr;
     const QString address = dialog.url().trimmed();
@@ -76,6 +91,8 @@ VyxNetStreamSource *VyxAddSource::askNetworkStream()
         KytMessageBox::critical(nullptr, QString(), tr("url can not be empty."), QMessageBox::Ok);
         return nullptr;
     }
+    if (chosenAddress != nullptr)
+        *chosenAddress = address;
     auto *stream = new VyxNetStreamSource;
     stream->setUrl(address);
     stream->startThread();

@@ -35,15 +35,19 @@ public:
     // Cameras are polled 1.5 times as often as frames are composed.
     static int cameraIntervalMs();
 
-    // The camera dialog; a started camera source with the window as parent.
+    // The camera dialog over the window; a started camera source with the window as
+    // parent. With no camera on the machine a message says so and nothing is added.
     static VyxCameraSource *askCamera(QWidget *window);
     // The file chooser for a picture; a loaded picture source without parent.
-    static VyxPictureSource *askPicture(QWidget *window);
+    // The chosen path goes to chosenPath when one is given.
+    static VyxPictureSource *askPicture(QWidget *window, QString *chosenPath = nullptr);
     // The file chooser for a video or audio file; a started file source without parent.
-    static VyxFileSource *askMediaFile(QWidget *window);
+    // The chosen path goes to chosenPath when one is given.
+    static VyxFileSource *askMediaFile(QWidget *window, QString *chosenPath = nullptr);
     // The address dialog; a started network-stream source over the trimmed address.
     // An empty or blank address shows "url can not be empty." and gives null.
-    static VyxNetStreamSource *askNetworkStream();
+    // The trimmed address goes to chosenAddress when one is given.
+    static VyxNetStreamSource *askNetworkStream(QWidget *window, QString *chosenAddress = nullptr);
 
     // A screen-area source (window as parent, not started: the frame's start button
     // starts it) with the frame that marks its area, hidden. The source knows the

@@ -1,7 +1,8 @@
 // The camera dialog's form: the list of cameras.
 #include "VyxCameraSelector.h"
 
-#include <QCameraInfo>
+#include "VideoCaptureDevices.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
@@ -63,8 +64,8 @@ void VyxCameraSelector::buildForm()
 
 void VyxCameraSelector::fillCameras()
 {
-    for (const QCameraInfo &camera : QCameraInfo::availableCameras())
-        m_camera->addItem(camera.description(), camera.deviceName());
+    for (const VideoCaptureDevice &camera : listVideoCaptureDevices())
+        m_camera->addItem(camera.description, camera.deviceName);
 }
 
 QString VyxCameraSelector::deviceName() const

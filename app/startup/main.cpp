@@ -3,6 +3,7 @@
 #include "LaunchArguments.h"
 #include "MOption.h"
 #include "MProgramDir.h"
+#include "QtOwnCatalogue.h"
 #include "SingleInstanceGuard.h"
 #include "StandardInputLine.h"
 #include "TerminationSignals.h"
@@ -56,13 +57,16 @@ void handOverToWebApi(LaunchCredentials &credentials)
     credentials.password.clear();
 }
 
-// A missing or unreadable catalogue leaves the program untranslated, silently.
-void loadTranslation(QApplication &application, QTranslator &translator)
+// A missing or unreadable catalogue leaves the program untranslated, silently. Qt's
+// own catalogue for the same language translates Qt's buttons and dialogs.
+void loadTranslation(QApplication &application, QTranslator &translator, QTranslator &qtTranslator)
 {
     const QString fileName =
         MOption::instance()->getOption(QStringLiteral("qm"), QStringLiteral("language")).toString();
     if (fileName.isEmpty())
         return;
+    if (loadQtOwnCatalogue(qtTranslator, fileName))
+        application.installTranslator(&qtTranslator);
     if (translator.load(MProgramDir::path() + QStringLiteral("/locale/") + fileName))
         application.installTranslator(&translator);
 }
@@ -110,7 +114,8 @@ int main(int argc, char *argv[])
 
     quitEventLoopOnTerminationSignals();
     QTranslator translator;
-    loadTranslation(application, translator);
+    QTranslator qtTranslator;
+    loadTranslation(application, translator, qtTranslator);
     rebuildStyleSheet();
 
     if (!loggedInByLauncher && !runLogin())

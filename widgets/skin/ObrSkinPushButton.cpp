@@ -4,6 +4,7 @@
 #include "AverageColor.h"
 #include "KitResources.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -42,8 +43,22 @@ void ObrSkinPushButton::setPicture(const QString &fileName, const QPixmap &pictu
                                                     Qt::FastTransformation);
     m_colour = colour;
     m_colourKnown = colourKnown;
+    m_side = thumbnailSize;
     setFixedSize(thumbnailSize, thumbnailSize);
     update();
+}
+
+// The thumbnail paints itself at its picture's size. The application's push-button
+// rules (a 72 px minimum width) replace the fixed size whenever a stylesheet polishes
+// the button, which would widen it until the history row no longer fits the page
+// and its last place lay over the add button: the size is fixed again after each.
+bool ObrSkinPushButton::event(QEvent *event)
+{
+    const bool handled = QPushButton::event(event);
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) && m_side > 0
+        && (minimumSize() != QSize(m_side, m_side) || maximumSize() != QSize(m_side, m_side)))
+        setFixedSize(m_side, m_side);
+    return handled;
 }
 
 void ObrSkinPushButton::onClose()

@@ -36,6 +36,7 @@ private slots:
     void onClose();
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -45,6 +46,7 @@ protected:
 private:
     QPixmap m_picture;
     QPixmap m_thumbnail;
+    int m_side = 0;  // the thumbnail's side, 0 before the first picture
     QColor m_colour;
     bool m_hovered;
     bool m_pictureItem;

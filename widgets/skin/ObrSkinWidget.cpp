@@ -31,15 +31,30 @@ const int kFirstRunDefaultDelayMs = 1000;
 const char kAddPicture[] = ":/images/add.png";
 const char kEmptyPlacePicture[] = ":/images/skinHistoryImage.png";
 
-QHBoxLayout *addRow(QVBoxLayout *column, const char *rowName, const char *innerName, int innerSpacing)
+// A history row holds eight 60 px places with 1 px between them (487 px) in the
+// 490 px page: with the usual 2 px margins on both sides and 2 px before the
+// spacer it would need 493, and the layout would lay the last place over the add
+// button, which then never gets a press. History rows keep only the left margin
+// and no gap before the spacer.
+struct RowSpacing
+{
+    int inner;        // between the thumbnails
+    int rightMargin;  // after the last thumbnail
+    int beforeSpacer; // between the thumbnails and the row's spacer
+};
+const RowSpacing kRecommendedRow{2, 2, 2};
+const RowSpacing kHistoryRow{1, 0, 0};
+const int kRowLeftMargin = 2;
+
+QHBoxLayout *addRow(QVBoxLayout *column, const char *rowName, const char *innerName, const RowSpacing &spacing)
 {
     auto *row = new QHBoxLayout;
     row->setObjectName(QLatin1String(rowName));
-    row->setSpacing(2);
+    row->setSpacing(spacing.beforeSpacer);
     auto *inner = new QHBoxLayout;
     inner->setObjectName(QLatin1String(innerName));
-    inner->setSpacing(innerSpacing);
-    inner->setContentsMargins(2, 0, 2, 0);
+    inner->setSpacing(spacing.inner);
+    inner->setContentsMargins(kRowLeftMargin, 0, spacing.rightMargin, 0);
     row->addLayout(inner);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     column->addLayout(row);
@@ -68,9 +83,9 @@ void ObrSkinWidget::buildForm()
     column->setObjectName(QStringLiteral("verticalLayout"));
     column->setSpacing(2);
     column->setContentsMargins(0, 2, 0, 2);
-    m_defaultRow = addRow(column, "horizontalLayout", "horizontalLayoutDefault", 2);
-    m_historyRow = addRow(column, "horizontalLayout_2", "horizontalLayoutHistory", 1);
-    m_historyBottomRow = addRow(column, "horizontalLayout_3", "horizontalLayoutHistoryBotton", 1);
+    m_defaultRow = addRow(column, "horizontalLayout", "horizontalLayoutDefault", kRecommendedRow);
+    m_historyRow = addRow(column, "horizontalLayout_2", "horizontalLayoutHistory", kHistoryRow);
+    m_historyBottomRow = addRow(column, "horizontalLayout_3", "horizontalLayoutHistoryBotton", kHistoryRow);
 }
 
 void ObrSkinWidget::addRecommended()

@@ -12,6 +12,7 @@
 #include "FlvChecks.h"
 #include "NginxRtmpServer.h"
 #include "VyxImageProcess.h"
+#include "VyxImageProcessThread.h"
 #include "VyxMainWindow.h"
 #include "VyxPixmapItem.h"
 #include "VyxPublishPause.h"
@@ -153,9 +154,32 @@ void TestMainWindowPublishing::startPauseResumeStopFromTheButtons()
     QVERIFY(!publishPaused.load());
     QTest::qWait(1000);
 
+    // Paused, then stopped: the stop ends the pause, so the scenes and the layout
+    // editor live again, and no stale rates stay in the status line.
+    QTest::mouseClick(button("startBtn"), Qt::LeftButton);
+    QCOMPARE(status(), 2);
     QTest::mouseClick(button("stopBtn"), Qt::LeftButton);
     QCOMPARE(status(), 0);
     QVERIFY(!button("stopBtn")->isEnabled());
+    QVERIFY(!publishPaused.load());
+    QCOMPARE(statusLine->text(), QString());
+    VyxImageProcess *editor = page->currentImageProcess();
+    VyxImageProcessThread *composition = page->currentProcessThread();
+    const QRect before = composition->sourceItems().first().rect;
+    QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    for (int step = 0; step < 4; ++step)  // the preview is larger than the 320 px output
+        QTest::keyClick(editor, Qt::Key_Right);
+    QVERIFY(composition->sourceItems().first().rect.left() > before.left());
+    // Deleting the source empties the scene: the thumbnail follows, composition
+    // is not frozen.
+    VyxPixmapItem *thumbnail = page->thumbnails()->item(2);
+    auto thumbnailCentre = [thumbnail]() {
+        return thumbnail->grab().toImage().pixelColor(thumbnail->width() / 2, thumbnail->height() / 2);
+    };
+    QVERIFY(near(thumbnailCentre(), kPublishedColor));
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QVERIFY(composition->sourceItems().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!near(thumbnailCentre(), kPublishedColor), kWaitMs);
     window.reset();
     nginx.stop();
 

@@ -6,6 +6,7 @@
 // hides the window to the tray and brings it back with a real click on the icon.
 
 #include "AppTestSources.h"
+#include "WindowTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include "AppStyleSheet.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -42,6 +44,13 @@ const QString kChineseText = QString::fromUtf8("\xe6\xac\xa2\xe8\xbf\x8e\xe6\x94
 QString savePath(const char *name)
 {
     return MProgramDir::path() + "/" + name;
+}
+
+// Shots that show a mended fault go to screenshots/ next to the test.
+QString screenshotPath(const char *name)
+{
+    QDir().mkpath(MProgramDir::path() + "/screenshots");
+    return MProgramDir::path() + "/screenshots/" + name;
 }
 
 bool containsRect(const QWidget *window, const QWidget *child)
@@ -89,6 +98,8 @@ private slots:
     void cleanupTestCase();
     void windowLooksRight();
     void minimiseHidesToTrayAndIconBringsItBack();
+    void menuOpensJustUnderTheBand();
+    void windowManagerCloseQuits();
 
 private:
     bool onX11() const { return QGuiApplication::platformName() == "xcb"; }
@@ -241,6 +252,60 @@ void TestMainWindowScreenshots::minimiseHidesToTrayAndIconBringsItBack()
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), kWaitMs);
     QVERIFY(!window.isMinimized());
     MOption::instance()->setOption(0, "MINTOTRAY", "Main");
+}
+
+// The title-bar menu opens just under the blue band, over neither the scene's
+// first thumbnail nor the preview's top.
+void TestMainWindowScreenshots::menuOpensJustUnderTheBand()
+{
+    VyxMainWindow window;
+    window.move(60, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *title = window.findChild<TitleWidget *>("titleWidget");
+    auto *menuButton = qobject_cast<QAbstractButton *>(title->button(TitleMenuButton));
+    QRect menuAt;
+    WindowTestSupport::answerNextModal([&menuAt](QWidget *menu) {
+        QTest::qWait(200);  // drawn on the display
+        menuAt = menu->geometry();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(screenshotPath("menu-open.png"));
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::mouseClick(menuButton, Qt::LeftButton);
+    QVERIFY(menuAt.isValid());
+    const int kBandHeight = 40;  // the blue band painted behind the title bar
+    const int bandBottom = window.mapToGlobal(QPoint(0, kBandHeight)).y();
+    QVERIFY2(menuAt.top() <= bandBottom && menuAt.top() >= menuButton->mapToGlobal(QPoint(0, 0)).y(),
+             qPrintable(QString("menu top %1, band bottom %2").arg(menuAt.top()).arg(bandBottom)));
+    const QWidget *firstThumbnail = window.scenePage()->thumbnails()->item(0);
+    QVERIFY(menuAt.top() < firstThumbnail->mapToGlobal(QPoint(0, 0)).y());
+}
+
+// Alt+F4 goes to the window manager, which asks the window to close (as its window
+// list does): the program ends as with the title bar's close button, rather than
+// running on with no window. Other tests' windows on the shared display may take
+// the focus between activation and key, so the keys are sent again until it ends.
+void TestMainWindowScreenshots::windowManagerCloseQuits()
+{
+    if (!onX11())
+        QSKIP("needs the X display with its window manager");
+    const QString xdotool = TestEnvironment::findTool("xdotool");
+    if (xdotool.isEmpty())
+        QSKIP("xdotool is not installed");
+    VyxMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList closeKeys{"windowactivate", "--sync", QString::number(window.winId()), "key", "--clearmodifiers",
+                                "alt+F4"};
+    const int kResendMs = 1500;  // long enough for the window manager to act on one try
+    QTimer resend;
+    QObject::connect(&resend, &QTimer::timeout, [&]() { QProcess::startDetached(xdotool, closeKeys); });
+    const bool quit = WindowTestSupport::quitsWithin([&]() {
+        QProcess::startDetached(xdotool, closeKeys);
+        resend.start(kResendMs);
+    }, 10000);
+    resend.stop();
+    QVERIFY2(quit, "the window manager's close left the program running");
 }
 
 int main(int argc, char **argv)

@@ -20,8 +20,10 @@
 #include "VyxPixmapItem.h"
 #include "VyxSceneThumbNail.h"
 #include "VyxSceneWidget.h"
+#include "VideoCaptureDevices.h"
 #include "WebApiSettings.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
@@ -55,6 +57,25 @@ QAbstractButton *titleButton(VyxMainWindow *window, int flag)
     return qobject_cast<QAbstractButton *>(window->findChild<TitleWidget *>("titleWidget")->button(flag));
 }
 
+// The dialog's centre lies on the main window's centre (to the pixel a halving loses).
+bool centredOver(const QWidget *dialog, const QWidget *window)
+{
+    const QPoint offset = dialog->frameGeometry().center() - window->frameGeometry().center();
+    return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
+}
+
+// Notes the text of the next message box and closes it with OK.
+void okNextMessageBox(QString *text)
+{
+    answerNextModal([text](QWidget *modal) {
+        auto *box = qobject_cast<KytMessageBox *>(modal);
+        if (box == nullptr)
+            return;
+        *text = box->messageBox()->text();
+        box->messageBox()->button(QMessageBox::Ok)->click();
+    });
+}
+
 int listedSourceCount()
 {
     VyxImageProcessThread *thread = sceneWidget()->currentProcessThread();
@@ -81,6 +102,7 @@ private slots:
     void menuOffersSettingsAboutQuit();
     void menuOpensSettingsAndAbout_data();
     void menuOpensSettingsAndAbout();
+    void menuOpensJustUnderTheTitleBand();
     void skinButtonKeepsOneChanger();
     void statusLineShowsVersionAndRates_data();
     void statusLineShowsVersionAndRates();
@@ -90,6 +112,10 @@ private slots:
     void cancelledPictureAddsNothing();
     void addTextSourceGoesToTheShownScene();
     void networkAddressGoesToTheShownScene();
+    void sourceWithoutPictureIsReported();
+    void corruptPictureIsReported();
+    void noCameraSaysSoAndAddsNothing();
+    void cameraDialogListsTheCaptureDevices();
     void screenAreaMinimisesUntilItsFrameCloses();
     void startRefusedByRoomChooserChangesNothing();
     void trayClickTogglesTheWindow();
@@ -280,10 +306,12 @@ void TestVyxMainWindow::menuOpensSettingsAndAbout()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QString shownClass;
     bool hadParent = true;
+    bool centred = false;
     answerNextModal([&](QWidget *menuWidget) {
         answerNextModal([&](QWidget *dialog) {
             shownClass = dialog->metaObject()->className();
             hadParent = dialog->parentWidget() != nullptr;
+            centred = centredOver(dialog, window.get());
             QMetaObject::invokeMethod(dialog, "reject");
         });
         auto *menu = qobject_cast<QMenu *>(menuWidget);
@@ -293,6 +321,31 @@ void TestVyxMainWindow::menuOpensSettingsAndAbout()
     QTest::mouseClick(titleButton(window.get(), TitleMenuButton), Qt::LeftButton);
     QCOMPARE(shownClass, dialogClass);
     QVERIFY(!hadParent);
+    QVERIFY(centred);
+}
+
+// The menu opens at (0, h - 1) of its button, h being the height the menu has
+// before it is first shown: just under the title band, not a whole menu lower.
+void TestVyxMainWindow::menuOpensJustUnderTheTitleBand()
+{
+    window->move(40, 30);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QAbstractButton *menuButton = titleButton(window.get(), TitleMenuButton);
+    QRect shownAt;
+    answerNextModal([&shownAt](QWidget *menu) {
+        shownAt = menu->geometry();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::mouseClick(menuButton, Qt::LeftButton);
+    // (Sideways the screen's edge may push it left.)
+    QCOMPARE(shownAt.top(), menuButton->mapToGlobal(QPoint(0, QMenu(window.get()).height() - 1)).y());
+    // Under the band: it starts within the 40 px band painted behind the title bar,
+    // above the scenes.
+    const int kBandHeight = 40;
+    QVERIFY(shownAt.top() <= window->mapToGlobal(QPoint(0, kBandHeight)).y());
+    const QWidget *firstThumbnail = window->scenePage()->thumbnails()->item(0);
+    QVERIFY(shownAt.top() < firstThumbnail->mapToGlobal(QPoint(0, 0)).y());
 }
 
 void TestVyxMainWindow::skinButtonKeepsOneChanger()
@@ -373,13 +426,7 @@ void TestVyxMainWindow::tabBarSwitchesPages()
 void TestVyxMainWindow::errorReportShowsBoxThenStops()
 {
     QString shownText;
-    answerNextModal([&shownText](QWidget *modal) {
-        auto *box = qobject_cast<KytMessageBox *>(modal);
-        if (box == nullptr)
-            return;
-        shownText = box->messageBox()->text();
-        box->messageBox()->button(QMessageBox::Ok)->click();
-    });
+    okNextMessageBox(&shownText);
     // A worker thread's report arrives queued, through the main-window holder.
     postErrorInfo("translate data error.");
     QTRY_COMPARE_WITH_TIMEOUT(shownText, QString("translate data error."), kModalTimeoutMs);
@@ -430,14 +477,104 @@ void TestVyxMainWindow::networkAddressGoesToTheShownScene()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTest::mouseClick(window->scenePage()->thumbnails()->item(3), Qt::LeftButton);
-    answerNextModal([](QWidget *dialog) {
+    bool centred = false;
+    answerNextModal([&](QWidget *dialog) {
+        centred = centredOver(dialog, window.get());
         auto *address = dialog->findChild<QLineEdit *>("addr");
         QTest::keyClicks(address, "  rtmp://127.0.0.1:1/live/none  ");
         QTest::mouseClick(dialog->findChild<QPushButton *>("ok_btn"), Qt::LeftButton);
     });
     QTest::mouseClick(window->findChild<QToolButton *>("add_media"), Qt::LeftButton);
+    QVERIFY(centred);
     QCOMPARE(listedSourceCount(), 1);
     QTest::mouseClick(window->scenePage()->thumbnails()->item(0), Qt::LeftButton);
+    QCOMPARE(listedSourceCount(), 0);
+}
+
+// An address nothing answers on gives no picture: within seconds the user is told
+// which source and why, and its item is labelled with the address.
+void TestVyxMainWindow::sourceWithoutPictureIsReported()
+{
+    const QString address = QString("rtmp://127.0.0.1:%1/live/none").arg(TestEnvironment::freeTcpPort());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    answerNextModal([&address](QWidget *dialog) {
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("addr"), address);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("ok_btn"), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->findChild<QToolButton *>("add_media"), Qt::LeftButton);
+    QCOMPARE(listedSourceCount(), 1);
+    VyxSourceAbstract *stream = sceneWidget()->currentProcessThread()->sourceItems().first().source;
+    QCOMPARE(window->scenePage()->currentImageProcess()->sourceLabel(stream), address);
+
+    QString reported;
+    okNextMessageBox(&reported);
+    QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty(), kModalTimeoutMs);
+    QVERIFY2(reported.contains(address) && reported.contains("cannot be reached"), qPrintable(reported));
+    QCOMPARE(listedSourceCount(), 1);  // still there for the user to delete
+}
+
+void TestVyxMainWindow::corruptPictureIsReported()
+{
+    const QString broken = QDir::temp().filePath("tst_VyxMainWindow_broken.png");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG not really a picture");
+    file.close();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    setFileChooser([broken](QWidget *, const QString &, const QString &) { return broken; });
+    QTest::mouseClick(window->findChild<QToolButton *>("addPicBtn"), Qt::LeftButton);
+    setFileChooser(nullptr);
+    QCOMPARE(listedSourceCount(), 1);
+
+    QString reported;
+    okNextMessageBox(&reported);
+    QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty(), kModalTimeoutMs);
+    QVERIFY2(reported.contains("tst_VyxMainWindow_broken.png") && reported.contains("cannot be read"),
+             qPrintable(reported));
+    QFile::remove(broken);
+}
+
+void TestVyxMainWindow::noCameraSaysSoAndAddsNothing()
+{
+    setVideoCaptureDeviceLister([]() { return QList<VideoCaptureDevice>(); });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QString told;
+    answerNextModal([&told](QWidget *modal) {
+        auto *box = qobject_cast<KytMessageBox *>(modal);
+        told = box != nullptr ? box->messageBox()->text() : QString(modal->metaObject()->className());
+        QMetaObject::invokeMethod(modal, "reject");
+    });
+    QTest::mouseClick(window->findChild<QToolButton *>("addCameraBtn"), Qt::LeftButton);
+    setVideoCaptureDeviceLister(nullptr);
+    QCOMPARE(told, QString("No camera was found on this computer."));
+    QCOMPARE(listedSourceCount(), 0);
+}
+
+// Two capture devices (a fixture: this machine has none) are offered by their
+// names, over the main window; cancelling adds nothing.
+void TestVyxMainWindow::cameraDialogListsTheCaptureDevices()
+{
+    setVideoCaptureDeviceLister([]() {
+        return QList<VideoCaptureDevice>{{"Integrated Camera", "/dev/video0"}, {"USB Document Camera", "/dev/video2"}};
+    });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QStringList offered;
+    bool centred = false;
+    answerNextModal([&](QWidget *dialog) {
+        centred = centredOver(dialog, window.get());
+        auto *cameras = dialog->findChild<QComboBox *>("camera");
+        for (int i = 0; cameras != nullptr && i < cameras->count(); ++i)
+            offered << cameras->itemText(i) + "=" + cameras->itemData(i).toString();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelBtn"), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->findChild<QToolButton *>("addCameraBtn"), Qt::LeftButton);
+    setVideoCaptureDeviceLister(nullptr);
+    QCOMPARE(offered, (QStringList{"Integrated Camera=/dev/video0", "USB Document Camera=/dev/video2"}));
+    QVERIFY(centred);
     QCOMPARE(listedSourceCount(), 0);
 }
 
@@ -504,6 +641,12 @@ void TestVyxMainWindow::trayClickTogglesTheWindow()
     emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
     QVERIFY(window->isVisible());
     QVERIFY(!window->isMinimized());
+    // A minimised window is out of sight: the first click brings it back.
+    window->showMinimized();
+    QTRY_VERIFY(window->isMinimized());
+    emit window->trayIcon()->activated(QSystemTrayIcon::Trigger);
+    QTRY_VERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
 
     QStringList texts;
     answerNextModal([&texts](QWidget *menu) {

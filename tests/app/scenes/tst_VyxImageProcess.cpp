@@ -21,10 +21,10 @@ Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 
-// 854 x 480 in a 700 x 500 editor: sx = 1.22 (1.2200000286 in single precision),
-// sy = 0.96 (0.9599999785). The default rectangle (0, 0)-(639, 479) maps to
-// left 0, right trunc(640 x 1.22 = 780.8) - 1 = 779, top 0, bottom
-// trunc(480 x 0.96 = 460.8) - 1 = 459.
+// 854 x 480 in a 700 x 500 editor. Edges map exactly: an edge at e lands on
+// floor(e x 854 / 700) and floor(e x 480 / 500). The default rectangle
+// (0, 0)-(639, 479), whose far edges are 640 and 480, maps to left 0, right
+// floor(780.8) - 1 = 779, top 0, bottom floor(460.8) - 1 = 459.
 const QSize kOutput(854, 480);
 const QSize kEditor(700, 500);
 const QRect kDefaultMapped(QPoint(0, 0), QPoint(779, 459));
@@ -93,7 +93,11 @@ private slots:
     void removeSourceKeepsOtherSelection();
     void keysNudgeTheSelection_data();
     void keysNudgeTheSelection();
-    void invertedRectangleIgnoresNudges();
+    void handlePastTheOppositeCornerStopsShort_data();
+    void handlePastTheOppositeCornerStopsShort();
+    void draggedOffItemStaysReachable_data();
+    void draggedOffItemStaysReachable();
+    void sourceWithoutPictureShowsALabelledBox();
     void doubleClickGivesTheImageItsOwnSize();
     void previewPlacesPictureWithItsAspect();
     void pausedEditorIgnoresEditingAndFreezes();
@@ -136,15 +140,26 @@ void TestVyxImageProcess::mappingReachesCompositionThread_data()
 
     QTest::newRow("854x480 default rectangle") << QVariant(kOutput) << kEditor << QRect(0, 0, 640, 480)
                                                << kDefaultMapped;
-    // (100, 100)-(299, 299): left trunc(122.0) = 122, right 122 + trunc(244.0) - 1;
-    // top trunc(95.99) = 95, bottom 95 + trunc(191.99) - 1.
+    // Edges 100 and 300: x 122 and floor(366.0) = 366; y 96 and 288.
     QTest::newRow("854x480 inner rectangle") << QVariant(kOutput) << kEditor << QRect(100, 100, 200, 200)
-                                             << QRect(QPoint(122, 95), QPoint(365, 285));
-    // sx = sy = 2.6666667: 640 x 2.6666667 = 1706.67 -> right 1705; 480 -> 1279.
+                                             << QRect(QPoint(122, 96), QPoint(365, 287));
+    // Far edges 640 and 480: floor(1706.67) = 1706 and 1280.
     QTest::newRow("1280x720 in 480x270") << QVariant(QSize(1280, 720)) << QSize(480, 270) << QRect(0, 0, 640, 480)
                                          << QRect(QPoint(0, 0), QPoint(1705, 1279));
     QTest::newRow("1280x720 small") << QVariant(QSize(1280, 720)) << QSize(480, 270) << QRect(10, 10, 100, 100)
-                                    << QRect(QPoint(26, 26), QPoint(291, 291));
+                                    << QRect(QPoint(26, 26), QPoint(292, 292));
+    // The main window's editor for 1280 x 720: an item that fills the preview is
+    // composed at exactly the output size (single-precision factors gave 1279 or
+    // 1281 px, so every frame was rescaled).
+    QTest::newRow("whole 858x483 preview is the whole 1280x720 output")
+        << QVariant(QSize(1280, 720)) << QSize(858, 483) << QRect(0, 0, 858, 483)
+        << QRect(0, 0, 1280, 720);
+    QTest::newRow("whole 858x483 preview is the whole 1920x1080 output")
+        << QVariant(QSize(1920, 1080)) << QSize(858, 483) << QRect(0, 0, 858, 483)
+        << QRect(0, 0, 1920, 1080);
+    QTest::newRow("right half of the preview is the right half of the output")
+        << QVariant(QSize(1280, 720)) << QSize(858, 483) << QRect(429, 0, 429, 483)
+        << QRect(640, 0, 640, 720);
     QTest::newRow("zero-size editor") << QVariant(kOutput) << QSize(0, 0) << QRect(0, 0, 640, 480) << QRect();
     QTest::newRow("zero-height editor") << QVariant(kOutput) << QSize(700, 0) << QRect(0, 0, 640, 480) << QRect();
     QTest::newRow("zero-width output") << QVariant(QSize(0, 480)) << kEditor << QRect(0, 0, 640, 480) << QRect();
@@ -196,7 +211,7 @@ void TestVyxImageProcess::dragMovesOrResizes_data()
 
     // The rectangle starts at (0, 0)-(639, 479).
     QTest::newRow("move") << QPoint(300, 200) << QPoint(350, 230) << QRect(QPoint(50, 30), QPoint(689, 509))
-                          << QRect(QPoint(61, 28), QPoint(840, 487));
+                          << QRect(QPoint(61, 28), QPoint(840, 488));
     QTest::newRow("top-left handle") << QPoint(3, 3) << QPoint(50, 20) << QRect(QPoint(50, 20), QPoint(639, 479))
                                      << QRect(QPoint(61, 19), QPoint(779, 459));
     // (r - 9, b - 9) grabs the bottom-right corner although no red is painted there.
@@ -318,7 +333,7 @@ void TestVyxImageProcess::removeSourceKeepsOtherSelection()
     // Selected: first. Removing the other source must leave a usable selection.
     editor->removeSource(second);
     QTest::keyClick(editor.get(), Qt::Key_Right);
-    QCOMPARE(listedRects(thread.get()), QList<QRect>{QRect(QPoint(2, 0), QPoint(781, 459))});
+    QCOMPARE(listedRects(thread.get()), QList<QRect>{QRect(QPoint(1, 0), QPoint(781, 459))});
     // A null source is ignored.
     editor->removeSource(nullptr);
     QCOMPARE(listedSources(thread.get()), QList<VyxSourceAbstract *>{first});
@@ -331,11 +346,15 @@ void TestVyxImageProcess::keysNudgeTheSelection_data()
 {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QRect>("mapped");
-    QTest::newRow("right moves 2") << QList<int>{Qt::Key_Right} << QRect(QPoint(2, 0), QPoint(781, 459));
-    QTest::newRow("right then left moves 1") << QList<int>{Qt::Key_Right, Qt::Key_Left}
-                                             << QRect(QPoint(1, 0), QPoint(780, 459));
-    QTest::newRow("down moves 2") << QList<int>{Qt::Key_Down} << QRect(QPoint(0, 1), QPoint(779, 460));
-    QTest::newRow("up moves 1") << QList<int>{Qt::Key_Up} << QRect(QPoint(0, 0), QPoint(779, 459));
+    // Editor edges 1 and 641 map to 1 and floor(782.02) = 782.
+    QTest::newRow("right moves 1") << QList<int>{Qt::Key_Right} << QRect(QPoint(1, 0), QPoint(781, 459));
+    // Editor edges 1 and 481 map to floor(0.96) = 0 and floor(461.76) = 461.
+    QTest::newRow("down moves 1") << QList<int>{Qt::Key_Down} << QRect(QPoint(0, 0), QPoint(779, 460));
+    // The same step in all four directions: each key undoes its opposite.
+    QTest::newRow("right then left") << QList<int>{Qt::Key_Right, Qt::Key_Left} << kDefaultMapped;
+    QTest::newRow("left then right") << QList<int>{Qt::Key_Left, Qt::Key_Right} << kDefaultMapped;
+    QTest::newRow("down then up") << QList<int>{Qt::Key_Down, Qt::Key_Up} << kDefaultMapped;
+    QTest::newRow("up then down") << QList<int>{Qt::Key_Up, Qt::Key_Down} << kDefaultMapped;
     QTest::newRow("page up grows") << QList<int>{Qt::Key_PageUp} << QRect(QPoint(0, 0), QPoint(781, 460));
     QTest::newRow("page down shrinks") << QList<int>{Qt::Key_PageDown} << QRect(QPoint(0, 0), QPoint(778, 458));
     QTest::newRow("page up then down") << QList<int>{Qt::Key_PageUp, Qt::Key_PageDown} << kDefaultMapped;
@@ -354,18 +373,99 @@ void TestVyxImageProcess::keysNudgeTheSelection()
     editor->removeSource(&source);
 }
 
-void TestVyxImageProcess::invertedRectangleIgnoresNudges()
+// A handle dragged past the opposite corner stops short of it: the rectangle
+// never turns inside out, keeps both handles apart and still takes nudges.
+void TestVyxImageProcess::handlePastTheOppositeCornerStopsShort_data()
 {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QRect>("editorRect");
+    // The item is (100, 100)-(199, 199); the smallest side a resize leaves is 20.
+    QTest::newRow("top-left past bottom-right") << QPoint(102, 102) << QPoint(300, 300)
+                                                << QRect(QPoint(180, 180), QPoint(199, 199));
+    QTest::newRow("bottom-right past top-left") << QPoint(198, 198) << QPoint(10, 10)
+                                                << QRect(QPoint(100, 100), QPoint(119, 119));
+    // The handle follows the pointer inside the preview only.
+    QTest::newRow("bottom-right out of the preview") << QPoint(198, 198) << QPoint(900, 800)
+                                                     << QRect(QPoint(100, 100), QPoint(699, 499));
+}
+
+void TestVyxImageProcess::handlePastTheOppositeCornerStopsShort()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QRect, editorRect);
     SolidSource source(QSize(8, 8), Qt::red);
     editor->addSource(&source, 100, 100, 100, 100);
-    // Drag the top-left handle past the bottom-right corner.
-    drag(editor.get(), QPoint(102, 102), QPoint(300, 300));
-    const QList<QRect> inverted = listedRects(thread.get());
-    QCOMPARE(inverted.size(), 1);
-    QVERIFY(!inverted.first().isValid());
+    drag(editor.get(), from, to);
+    const QSize output = MOption::instance()->getOption("res", "encoder").toSize();
+    QCOMPARE(listedRects(thread.get()), QList<QRect>{VyxImageProcess::mapToOutput(editorRect, kEditor, output)});
+    QVERIFY(listedRects(thread.get()).first().isValid());
     QTest::keyClick(editor.get(), Qt::Key_Right);
-    QCOMPARE(listedRects(thread.get()), inverted);
+    QCOMPARE(listedRects(thread.get()),
+             QList<QRect>{VyxImageProcess::mapToOutput(editorRect.translated(1, 0), kEditor, output)});
     editor->removeSource(&source);
+}
+
+// However far an item is dragged, a part of it stays in the preview, where a click
+// selects it again and Delete removes it (a camera would otherwise stay open).
+void TestVyxImageProcess::draggedOffItemStaysReachable_data()
+{
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QPoint>("clickAt");
+    QTest::newRow("far up and left") << QPoint(-3000, -2000) << QPoint(10, 10);
+    QTest::newRow("far down and right") << QPoint(4000, 3000) << QPoint(kEditor.width() - 10, kEditor.height() - 10);
+    QTest::newRow("far left only") << QPoint(-3000, 200) << QPoint(10, 240);
+}
+
+void TestVyxImageProcess::draggedOffItemStaysReachable()
+{
+    QFETCH(QPoint, to);
+    QFETCH(QPoint, clickAt);
+    auto *source = new SolidSource(QSize(8, 8), Qt::red, thread.get());
+    editor->addSource(source, 0, 0, 640, 480);
+    drag(editor.get(), QPoint(300, 200), to);
+    QDir().mkpath("screenshots");
+    editor->grab().save(QString("screenshots/editor-dragged-off-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
+    const QRect mapped = listedRects(thread.get()).first();
+    QVERIFY(mapped.intersects(QRect(QPoint(0, 0), kOutput)));
+    QVERIFY(mapped.size() == kDefaultMapped.size() || qAbs(mapped.width() - kDefaultMapped.width()) <= 1);
+
+    QTest::mouseClick(editor.get(), Qt::LeftButton, Qt::NoModifier, clickAt);
+    QTest::keyClick(editor.get(), Qt::Key_Delete);
+    QVERIFY(thread->sourceItems().isEmpty());
+    QCOMPARE(source->stopCalls, 1);
+    deliverDeferredDeletes();
+}
+
+// A source with no picture is drawn as an outlined box with its label, and can be
+// selected and deleted like any other.
+void TestVyxImageProcess::sourceWithoutPictureShowsALabelledBox()
+{
+    auto *source = new SolidSource(QSize(8, 8), Qt::red, thread.get());
+    source->image = QImage();
+    editor->addSource(source, 100, 100, 300, 200);
+    editor->setSourceLabel(source, "rtmp://192.0.2.1/live/a");
+    QTest::mouseClick(editor.get(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 450));  // nothing selected
+    const QImage shot = editor->grab().toImage();
+    QDir().mkpath("screenshots");
+    shot.save("screenshots/editor-placeholder.png");
+    const QColor outline(200, 200, 200);
+    int onEdge = 0;
+    for (int y = 100; y < 300; ++y)
+        onEdge += shot.pixelColor(100, y) == outline;
+    QVERIFY2(onEdge > 60, qPrintable(QString::number(onEdge)));
+    int lettering = 0;
+    for (int y = 180; y < 220; ++y)
+        for (int x = 120; x < 380; ++x)
+            lettering += shot.pixelColor(x, y) == outline;
+    QVERIFY2(lettering > 50, "no label in the box");
+
+    QTest::mouseClick(editor.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 250));
+    QTest::keyClick(editor.get(), Qt::Key_Delete);
+    QVERIFY(thread->sourceItems().isEmpty());
+    QCOMPARE(source->stopCalls, 1);
+    deliverDeferredDeletes();
 }
 
 void TestVyxImageProcess::doubleClickGivesTheImageItsOwnSize()
@@ -374,9 +474,9 @@ void TestVyxImageProcess::doubleClickGivesTheImageItsOwnSize()
     editor->addSource(&source, 0, 0, 640, 480);
     drag(editor.get(), QPoint(300, 200), QPoint(310, 210));  // now (10, 10)-(649, 489)
     QTest::mouseDClick(editor.get(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    // (10, 10)-(329, 249): left trunc(12.2) = 12, right 12 + trunc(390.4) - 1;
-    // top trunc(9.6) = 9, bottom 9 + trunc(230.4) - 1.
-    QCOMPARE(listedRects(thread.get()), QList<QRect>{QRect(QPoint(12, 9), QPoint(401, 238))});
+    // (10, 10)-(329, 249): edges 10 and 330 give x 12 and floor(402.6) = 402, edges
+    // 10 and 250 give y 9 and 240.
+    QCOMPARE(listedRects(thread.get()), QList<QRect>{QRect(QPoint(12, 9), QPoint(401, 239))});
     editor->removeSource(&source);
 }
 
@@ -417,7 +517,7 @@ void TestVyxImageProcess::pausedEditorIgnoresEditingAndFreezes()
     QTest::qWait(150);
     QCOMPARE(editor->grab().toImage().pixelColor(320, 240), QColor(Qt::green));
     QTest::keyClick(editor.get(), Qt::Key_Right);
-    QCOMPARE(listedRects(thread.get()), QList<QRect>{QRect(QPoint(2, 0), QPoint(781, 459))});
+    QCOMPARE(listedRects(thread.get()), QList<QRect>{QRect(QPoint(1, 0), QPoint(781, 459))});
     editor->removeSource(&source);
 }
 

@@ -5,6 +5,7 @@
 
 #include "SettingsTestSupport.h"
 
+#include "AudioStartSettings.h"
 #include "FlvFixture.h"
 #include "MainWindowStandIn.h"
 #include "PublishTestSetup.h"
@@ -62,25 +63,10 @@ protected:
     }
 };
 
-// The audio group read as the start of publishing reads it.
-struct AudioStartValues
+// The audio group read by the reader the start of publishing uses.
+AudioStartSettings audioStartValues()
 {
-    int bitrate = 0;   // bit/s
-    int sampleRate = 0;
-    int channels = 0;
-    int deviceId = 0;
-};
-AudioStartValues audioStartValues()
-{
-    MOption *options = MOption::instance();
-    const QString group = QStringLiteral("audio");
-    AudioStartValues values;
-    values.sampleRate = options->getOption(QStringLiteral("sample_rate"), group).toInt();
-    const QString channels = options->getOption(QStringLiteral("channels"), group).toString();
-    values.channels = channels == QLatin1String("Mono") ? 1 : channels == QLatin1String("Stereo") ? 2 : 0;
-    values.bitrate = options->getOption(QStringLiteral("bitrate"), group).toInt() * 1000;
-    values.deviceId = options->getOption(QStringLiteral("dev_id"), group).toInt();
-    return values;
+    return AudioStartSettings::read();
 }
 
 QStringList filesIn(const QString &folder)
@@ -148,32 +134,33 @@ void TestSettingsReachEngine::cleanup()
 
 void TestSettingsReachEngine::encoderSetUpReadsWhatApplyWrote_data()
 {
-    QTest::addColumn<QString>("resolutionItem");
     QTest::addColumn<QString>("fps");
     QTest::addColumn<QString>("bitrateKbps");
     QTest::addColumn<QString>("keyFrameSeconds");
     QTest::addColumn<QSize>("size");
 
-    QTest::newRow("delivered") << "1280  720" << "15" << "800" << "2" << QSize(1280, 720);
-    QTest::newRow("other items") << "640  360" << "25" << "1500" << "10" << QSize(640, 360);
+    QTest::newRow("delivered") << "15" << "800" << "2" << QSize(1280, 720);
+    QTest::newRow("other values") << "25" << "1500" << "10" << QSize(640, 360);
+    // Values no list of the page offers reach the encoder too: OK keeps them.
+    QTest::newRow("values outside the lists") << "7" << "650" << "3" << QSize(800, 600);
 }
 
 void TestSettingsReachEngine::encoderSetUpReadsWhatApplyWrote()
 {
-    QFETCH(QString, resolutionItem);
     QFETCH(QString, fps);
     QFETCH(QString, bitrateKbps);
     QFETCH(QString, keyFrameSeconds);
     QFETCH(QSize, size);
+    // The encoding page cannot be reached by the user: its keys are stored as an
+    // installation or an earlier version left them, and OK must not touch them.
+    MOption *options = MOption::instance();
+    options->setOption(size, QStringLiteral("res"), QStringLiteral("encoder"));
+    options->setOption(fps, QStringLiteral("fps"), QStringLiteral("encoder"));
+    options->setOption(bitrateKbps, QStringLiteral("bitrate"), QStringLiteral("encoder"));
+    options->setOption(keyFrameSeconds, QStringLiteral("KeyFrameInterval"), QStringLiteral("x264"));
     {
         VyxSettingDialog dialog;
         dialog.show();
-        // The encoding page cannot be reached by the user; its lists are set
-        // directly, as a restore would.
-        part<QComboBox>(&dialog, "res")->setCurrentText(resolutionItem);
-        part<QComboBox>(&dialog, "fps")->setCurrentText(fps);
-        part<QComboBox>(&dialog, "bitrate")->setCurrentText(bitrateKbps);
-        part<QComboBox>(&dialog, "keyFrameInterval")->setCurrentText(keyFrameSeconds);
         click(part<QPushButton>(&dialog, "OKBtn"));
     }
     MOption::instance()->reload();   // as a new process would find the file
@@ -214,7 +201,7 @@ void TestSettingsReachEngine::audioStartReadsWhatApplyWrote()
     applyUnchanged();
     MOption::instance()->reload();
 
-    const AudioStartValues values = audioStartValues();
+    const AudioStartSettings values = audioStartValues();
     QCOMPARE(values.channels, channelCount);
     QCOMPARE(values.sampleRate, sampleRate.toInt());
     QCOMPARE(values.bitrate, bitrateKbps.toInt() * 1000);
@@ -230,13 +217,17 @@ void TestSettingsReachEngine::audioStartReadsWhatApplyWrote()
     QVERIFY2(result != VyxAudioCapture::kEncoderError, "the stored audio settings gave no encoder");
 }
 
-// The device chosen in the list is the device index the audio start is given.
+// The device chosen in the list is the device index the audio start is given. With
+// one device there is nothing to choose: the stored choice ("default input" in the
+// delivered file) stays, and the audio start opens it.
 void TestSettingsReachEngine::chosenDeviceIsTheOneTheAudioStartOpens()
 {
     const QMap<int, QString> devices = VyxAudioCapture::listInputDevices();
     if (devices.isEmpty())
         QSKIP("this machine lists no audio input device");
+    const int stored = audioStartValues().deviceId;
     const int lastIndex = devices.lastKey();
+    const bool canChoose = devices.size() > 1;
     {
         VyxSettingDialog dialog;
         dialog.show();
@@ -249,16 +240,17 @@ void TestSettingsReachEngine::chosenDeviceIsTheOneTheAudioStartOpens()
         click(part<QPushButton>(&dialog, "OKBtn"));
     }
     MOption::instance()->reload();
-    QCOMPARE(audioStartValues().deviceId, lastIndex);
-    QCOMPARE(inFile("audio", "dev_id").toString(), QString::number(lastIndex));
-
-    // A new dialog shows it again.
-    {
+    if (canChoose) {
+        QCOMPARE(audioStartValues().deviceId, lastIndex);
+        QCOMPARE(inFile("audio", "dev_id").toString(), QString::number(lastIndex));
+        // A new dialog shows it again.
         VyxSettingDialog again;
         QCOMPARE(part<QComboBox>(&again, "audioDevice")->currentText(), devices.last());
+    } else {
+        QCOMPARE(audioStartValues().deviceId, stored);
     }
 
-    const AudioStartValues values = audioStartValues();
+    const AudioStartSettings values = audioStartValues();
     VyxAVQueue::instance();
     AudioStartProbe capture;
     const int result = capture.startCapture(values.bitrate, values.sampleRate, values.channels, values.deviceId);

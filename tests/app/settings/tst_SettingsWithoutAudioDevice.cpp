@@ -1,5 +1,6 @@
 // The settings page on a machine without any audio input device: the device list
-// is empty and Apply stores device index 0. The sound system is hidden from this
+// is empty and Apply leaves the stored device index as it was (nothing to choose,
+// so nothing was changed). The sound system is hidden from this
 // process by giving ALSA an empty configuration and no sound server.
 
 #include "SettingsTestSupport.h"
@@ -19,10 +20,10 @@ class TestSettingsWithoutAudioDevice : public QObject
     Q_OBJECT
 
 private slots:
-    void emptyDeviceListStoresIndexZero();
+    void emptyDeviceListKeepsTheStoredIndex();
 };
 
-void TestSettingsWithoutAudioDevice::emptyDeviceListStoresIndexZero()
+void TestSettingsWithoutAudioDevice::emptyDeviceListKeepsTheStoredIndex()
 {
     if (!VyxAudioCapture::listInputDevices().isEmpty())
         QSKIP("an input device is still listed; the sound system could not be hidden");
@@ -36,7 +37,7 @@ void TestSettingsWithoutAudioDevice::emptyDeviceListStoresIndexZero()
     QCOMPARE(devices->count(), 0);
     click(dialog.findChild<QPushButton *>(QStringLiteral("applyBtn")));
 
-    QCOMPARE(inFile("audio", "dev_id").toString(), QStringLiteral("0"));
+    QCOMPARE(inFile("audio", "dev_id").toString(), QStringLiteral("-1"));
 }
 
 int main(int argc, char **argv)

@@ -49,14 +49,6 @@ QStringList itemTexts(const QComboBox *combo)
     return texts;
 }
 
-// The device the page shows first, and the index Apply stores for it (0 when
-// there is no input device at all).
-int firstDeviceIndex()
-{
-    const QMap<int, QString> devices = VyxAudioCapture::listInputDevices();
-    return devices.isEmpty() ? 0 : devices.firstKey();
-}
-
 QString defaultRecordFolder()
 {
     return largestFixedDrive() + QStringLiteral("/record");
@@ -72,10 +64,10 @@ private slots:
     void init();
     void cleanup();
 
-    void absentKeysShowInitialItemsAndOkStoresThem();
+    void absentKeysShowInitialItemsAndOkAddsNothing();
     void deliveredSettingsSurviveRestoreAndApply();
-    void storedValueOutsideItsListIsReplaced_data();
-    void storedValueOutsideItsListIsReplaced();
+    void storedValuesThePageDoesNotShowAreKept_data();
+    void storedValuesThePageDoesNotShowAreKept();
     void audioBitrateListFollowsChannelsAndRate_data();
     void audioBitrateListFollowsChannelsAndRate();
     void changingChannelsRebuildsTheBitrateList();
@@ -106,7 +98,7 @@ void TestVyxSetting::cleanup()
     removeResolutions();
 }
 
-void TestVyxSetting::absentKeysShowInitialItemsAndOkStoresThem()
+void TestVyxSetting::absentKeysShowInitialItemsAndOkAddsNothing()
 {
     VyxSettingDialog dialog;
     dialog.show();
@@ -121,31 +113,18 @@ void TestVyxSetting::absentKeysShowInitialItemsAndOkStoresThem()
     QCOMPARE(part<QLineEdit>(&dialog, "save_path")->text(), defaultRecordFolder());
     QVERIFY(!part<QCheckBox>(&dialog, "enable_record")->isChecked());
 
+    const QByteArray before = readFile(settingFile());
     click(part<QPushButton>(&dialog, "OKBtn"));
 
-    const QList<QPair<QString, QString>> expected = {
-        {"language/qm", "en.qm"},         {"audio/format", "AAC"},          {"audio/channels", "Stereo"},
-        {"audio/sample_rate", "44100"},   {"audio/bitrate", "96"},          {"encoder/format", "H264"},
-        {"encoder/fps", "6"},             {"encoder/bitrate", "50"},        {"x264/preset", "ultrafast"},
-        {"x264/tune", "film"},            {"x264/profile", "baseline"},     {"x264/BitrateMode", "CBR"},
-        {"x264/KeyFrameInterval", "1"},   {"x264/ThreadCount", "Auto"},     {"x264/EnableBFrame", "false"},
-        {"x264/b_frame_count", "1"},      {"x264/quality", "1"},            {"Video_Save/save_enabled", "false"},
-        {"Video_Save/save_path", defaultRecordFolder()}, {"network/address", ""},
-        {"audio/dev_id", QString::number(firstDeviceIndex())},
-    };
-    const QSettings file(settingFile(), QSettings::IniFormat);
-    for (const auto &pair : expected)
-        QVERIFY2(file.value(pair.first).toString() == pair.second && file.contains(pair.first),
-                 qPrintable(pair.first + " = " + file.value(pair.first).toString()));
-    QVERIFY(!file.contains(QStringLiteral("encoder/res")));
+    // Nothing was changed, so nothing is written: not even the keys the page
+    // showed with their initial items.
+    QCOMPARE(readFile(settingFile()), before);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
 }
 
-// The delivered file holds values from the lists, so a restore and an Apply
-// without any change give it back, except where the page must replace a value:
-// the empty folder becomes the default one, and the "default input" index (-1)
-// is no item of the device list.
+// A restore and an Apply without any change give the delivered file back: the
+// "default input" index (-1), which is no item of the device list, included.
 void TestVyxSetting::deliveredSettingsSurviveRestoreAndApply()
 {
     const QByteArray delivered = readFile(TestEnvironment::binDir() + QStringLiteral("/setting.ini"));
@@ -163,8 +142,8 @@ void TestVyxSetting::deliveredSettingsSurviveRestoreAndApply()
     QCOMPARE(changed.count(), 1);
     QVERIFY(dialog.isVisible());
 
-    before["audio/dev_id"] = QString::number(firstDeviceIndex());
-    before["Video_Save/save_path"] = defaultRecordFolder();
+    if (before.value("Video_Save/save_enabled").toString() == "true" && before.value("Video_Save/save_path").toString().isEmpty())
+        before["Video_Save/save_path"] = defaultRecordFolder();  // recordings need their folder stored
     for (const SettingKey &k : userSettingKeys()) {
         const QString name = QString::fromLatin1(k.group) + "/" + k.key;
         QVERIFY2(inFile(k.group, k.key) == before.value(name)
@@ -174,54 +153,45 @@ void TestVyxSetting::deliveredSettingsSurviveRestoreAndApply()
     QCOMPARE(inFile("encoder", "res").toSize(), QSize(1280, 720));
 }
 
-void TestVyxSetting::storedValueOutsideItsListIsReplaced_data()
+// Stored values the page's lists cannot show (or that only its hidden pages show)
+// survive OK and Apply exactly as stored.
+void TestVyxSetting::storedValuesThePageDoesNotShowAreKept_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("afterApply");
 
-    QTest::newRow("tune Default is an item") << "x264" << "tune" << "Default" << "Default";
-    QTest::newRow("tune matched with case") << "x264" << "tune" << "Film" << "film";
-    QTest::newRow("profile unknown") << "x264" << "profile" << "high999" << "baseline";
-    QTest::newRow("preset in list") << "x264" << "preset" << "slower" << "slower";
-    QTest::newRow("fps not offered") << "encoder" << "fps" << "7" << "6";
-    QTest::newRow("video bitrate in list") << "encoder" << "bitrate" << "1500" << "1500";
-    QTest::newRow("audio format lower case") << "audio" << "format" << "aac" << "AAC";
-    QTest::newRow("audio format MP3") << "audio" << "format" << "MP3" << "MP3";
-    QTest::newRow("channels lower case") << "audio" << "channels" << "mono" << "Stereo";
-    QTest::newRow("bitrate outside stereo 44100") << "audio" << "bitrate" << "80" << "96";
-    QTest::newRow("thread count unknown") << "x264" << "ThreadCount" << "3" << "Auto";
-    QTest::newRow("key frame interval in list") << "x264" << "KeyFrameInterval" << "10" << "10";
-    QTest::newRow("bitrate mode VBR") << "x264" << "BitrateMode" << "VBR" << "VBR";
-    QTest::newRow("B frames True") << "x264" << "EnableBFrame" << "True" << "false";
-    QTest::newRow("B frames true") << "x264" << "EnableBFrame" << "true" << "true";
-    QTest::newRow("B frame count 0") << "x264" << "b_frame_count" << "0" << "1";
-    QTest::newRow("B frame count no number") << "x264" << "b_frame_count" << "many" << "1";
-    QTest::newRow("B frame count 40") << "x264" << "b_frame_count" << "40" << "16";
-    QTest::newRow("quality 11") << "x264" << "quality" << "11" << "10";
-    QTest::newRow("quality 7") << "x264" << "quality" << "7" << "7";
-    QTest::newRow("recording TRUE") << "Video_Save" << "save_enabled" << "TRUE" << "false";
-    QTest::newRow("language unknown") << "language" << "qm" << "de.qm" << "en.qm";
-    QTest::newRow("language Traditional") << "language" << "qm" << "tw.qm" << "tw.qm";
-    QTest::newRow("address trimmed") << "network" << "address" << "  rtmp://127.0.0.1/live  "
-                                     << "rtmp://127.0.0.1/live";
-    QTest::newRow("folder kept") << "Video_Save" << "save_path" << "/srv/lectures" << "/srv/lectures";
+    QTest::newRow("tune matched with case") << "x264" << "tune" << "Film";
+    QTest::newRow("profile unknown") << "x264" << "profile" << "high999";
+    QTest::newRow("fps not offered") << "encoder" << "fps" << "7";
+    QTest::newRow("audio format lower case") << "audio" << "format" << "aac";
+    QTest::newRow("channels lower case") << "audio" << "channels" << "mono";
+    QTest::newRow("bitrate outside stereo 44100") << "audio" << "bitrate" << "80";
+    QTest::newRow("thread count unknown") << "x264" << "ThreadCount" << "3";
+    QTest::newRow("B frames True") << "x264" << "EnableBFrame" << "True";
+    QTest::newRow("B frame count no number") << "x264" << "b_frame_count" << "many";
+    QTest::newRow("B frame count 40") << "x264" << "b_frame_count" << "40";
+    QTest::newRow("quality 11") << "x264" << "quality" << "11";
+    QTest::newRow("language unknown") << "language" << "qm" << "de.qm";
+    QTest::newRow("address with blanks") << "network" << "address" << "  rtmp://127.0.0.1/live  ";
+    QTest::newRow("recording TRUE") << "Video_Save" << "save_enabled" << "TRUE";
+    QTest::newRow("folder kept") << "Video_Save" << "save_path" << "/srv/lectures";
 }
 
-void TestVyxSetting::storedValueOutsideItsListIsReplaced()
+void TestVyxSetting::storedValuesThePageDoesNotShowAreKept()
 {
     QFETCH(QString, group);
     QFETCH(QString, key);
     QFETCH(QString, stored);
-    QFETCH(QString, afterApply);
     MOption::instance()->setOption(stored, key, group);
+    const QByteArray before = readFile(settingFile());
 
     VyxSettingDialog dialog;
     dialog.show();
     click(part<QPushButton>(&dialog, "applyBtn"));
-
-    QCOMPARE(inFile(group, key).toString(), afterApply);
+    QCOMPARE(inFile(group, key).toString(), stored);
+    click(part<QPushButton>(&dialog, "OKBtn"));
+    QCOMPARE(readFile(settingFile()), before);
 }
 
 void TestVyxSetting::audioBitrateListFollowsChannelsAndRate_data()
@@ -303,7 +273,7 @@ void TestVyxSetting::resolutionMissingFromListStaysUntouched()
 
     QVERIFY(readFile(settingFile()).contains("res=@Size(1366 768)"));
     QCOMPARE(inFile("encoder", "res").toSize(), QSize(1366, 768));
-    QCOMPARE(inFile("x264", "preset").toString(), QStringLiteral("ultrafast"));   // the others were written
+    QCOMPARE(readFile(settingFile()), before);   // and nothing else was written
 }
 
 void TestVyxSetting::recordSwitchEnablesFolderControls()
@@ -378,10 +348,19 @@ void TestVyxSetting::okWritesAndCloses()
     QSignalSpy changed(dialog.page(), &VyxSetting::settingChanged);
     click(part<QCheckBox>(&dialog, "enable_record"));
     click(part<QPushButton>(&dialog, "browse"));
+    auto *devices = part<QComboBox>(&dialog, "audioDevice");
+    const bool otherDevice = devices->count() > 1;
+    if (otherDevice) {
+        devices->setFocus();
+        QTest::keyClick(devices, Qt::Key_Down);
+    }
 
     click(part<QPushButton>(&dialog, "OKBtn"));
 
     QCOMPARE(changed.count(), 1);
+    if (otherDevice)
+        QCOMPARE(inFile("audio", "dev_id").toInt(), devices->itemData(1).toInt());
+    QVERIFY(!inFile("x264", "preset").isValid());  // a hidden page's key stays absent
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(inFile("Video_Save", "save_enabled").toString(), QStringLiteral("true"));

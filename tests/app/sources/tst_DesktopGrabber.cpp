@@ -22,6 +22,7 @@ private slots:
     void startShowsStopAndCaptures();
     void frameFollowsMovesAndResizes();
     void grabSeesWhatLiesBeneath();
+    void stripShowsItsButtonsWholeAndTheWindowIsNamed();
     void clicksPassThroughTheCaptureArea();
     void deletedSourceClosesTheFrame();
     void exitClosesTheFrame();
@@ -190,6 +191,31 @@ void tst_DesktopGrabber::grabSeesWhatLiesBeneath()
 
     // For the eye: the frame on the desktop over the pattern.
     QGuiApplication::primaryScreen()->grabWindow(0).save("desktop_frame.png");
+}
+
+// The strip's buttons show whole (a CJK font can make them taller than the
+// design's 25 px strip) and the window list names the window.
+void tst_DesktopGrabber::stripShowsItsButtonsWholeAndTheWindowIsNamed()
+{
+    PatternWindow pattern;
+    pattern.setGeometry(100, 100, 900, 700);
+    pattern.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern));
+    QVERIFY(showFrame(QRect(250, 180, 500, 400)));
+    QTest::qWait(200);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QDir().mkpath("screenshots");
+    screen.copy(QRect(200, 130, 600, 500)).save("screenshots/screen-area-frame.png");
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Screen area"));
+    for (const char *name : {"start", "exit"}) {
+        auto *button = m_frame->findChild<QPushButton *>(name);
+        QWidget *strip = button->parentWidget();
+        QVERIFY2(strip->rect().contains(button->geometry()), name);
+        QVERIFY2(button->height() >= button->sizeHint().height(), name);
+    }
+    // That the screen shows the desktop through the middle (the bounding shape is
+    // cut) is what grabSeesWhatLiesBeneath checks pixel by pixel; the shot above is
+    // for the eye (other tests' windows may share this display).
 }
 
 // A real click (through the X server, not Qt's event queue) in the middle of the frame

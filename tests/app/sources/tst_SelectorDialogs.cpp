@@ -139,8 +139,9 @@ void tst_SelectorDialogs::cameraDialogButtons()
     QTEST(dialog.exec(), "result");
 }
 
-// The test machine lists no camera: the box is empty, the dialog still accepts, and
-// the add-camera question then yields nothing instead of OpenCV's "any camera".
+// The test machine lists no camera: the box is empty, and the add-camera question
+// says so instead of offering the empty list, and yields nothing (not OpenCV's
+// "any camera").
 void tst_SelectorDialogs::cameraAcceptedWithEmptyListAddsNothing()
 {
     {
@@ -150,10 +151,13 @@ void tst_SelectorDialogs::cameraAcceptedWithEmptyListAddsNothing()
         QCOMPARE(dialog.cameraIndex(), -1);
         QCOMPARE(dialog.deviceName(), QString());
     }
-    answerWhenShown<VyxCameraSelectorDialog>([](VyxCameraSelectorDialog *dialog) {
-        QTest::mouseClick(button(dialog, "okBtn"), Qt::LeftButton);
+    QString told;
+    answerWhenShown<KytMessageBox>([&told](KytMessageBox *box) {
+        told = box->messageBox()->text();
+        box->messageBox()->button(QMessageBox::Ok)->click();
     });
     QCOMPARE(VyxAddSource::askCamera(nullptr), nullptr);
+    QCOMPARE(told, QStringLiteral("No camera was found on this computer."));
 }
 
 // The cursor starts in the address field; what is typed comes back unchanged.
@@ -195,7 +199,7 @@ void tst_SelectorDialogs::addressDialogRejects()
         else
             QTest::mouseClick(button(dialog, how.toLatin1().constData()), Qt::LeftButton);
     });
-    QCOMPARE(VyxAddSource::askNetworkStream(), nullptr);
+    QCOMPARE(VyxAddSource::askNetworkStream(nullptr), nullptr);
 }
 
 // An empty address, and one of blanks only, give the error box and no source.
@@ -218,7 +222,7 @@ void tst_SelectorDialogs::blankAddressIsRefusedWithMessage()
         });
         QTest::mouseClick(button(dialog, "ok_btn"), Qt::LeftButton);
     });
-    QCOMPARE(VyxAddSource::askNetworkStream(), nullptr);
+    QCOMPARE(VyxAddSource::askNetworkStream(nullptr), nullptr);
     QCOMPARE(boxText, QStringLiteral("url can not be empty."));
 }
 
@@ -229,7 +233,7 @@ void tst_SelectorDialogs::addressIsTrimmedForTheSource()
         QTest::mouseClick(button(dialog, "ok_btn"), Qt::LeftButton);
     });
     CapturedLog log(VyxLog::Verbose);
-    VyxNetStreamSource *stream = VyxAddSource::askNetworkStream();
+    VyxNetStreamSource *stream = VyxAddSource::askNetworkStream(nullptr);
     QVERIFY(stream != nullptr);
     QTRY_VERIFY(log.text().contains("open media rtmp://127.0.0.1:1/live/none"));
     QVERIFY2(!log.text().contains("open media rtmp://127.0.0.1:1/live/none "), log.text().constData());

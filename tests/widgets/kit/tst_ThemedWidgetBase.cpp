@@ -212,14 +212,22 @@ void TestThemedWidgetBase::applyThemeToAllReachesEveryWindow()
 void TestThemedWidgetBase::registryFollowsLifetime()
 {
     const int before = themedWidgets().size();
+    FramedWindow survivor;
     {
         FramedWindow a;
         FramedWindow b;
-        QCOMPARE(themedWidgets().size(), before + 2);
-        QCOMPARE(themedWidgets().at(before), static_cast<ThemedWidgetBase *>(&a));
+        QCOMPARE(themedWidgets().size(), before + 3);
+        QCOMPARE(themedWidgets().at(before + 1), static_cast<ThemedWidgetBase *>(&a));
     }
-    QCOMPARE(themedWidgets().size(), before);
-    applyThemeToAll();  // nothing registered: nothing happens
+    QCOMPARE(themedWidgets().size(), before + 1);
+    QCOMPARE(themedWidgets().last(), static_cast<ThemedWidgetBase *>(&survivor));
+    // The destroyed windows left the registry: a theme change reaches the one that
+    // is left (and touches no freed window, which the sanitizer builds would catch).
+    MOption::instance()->setOption(77, "AeroTransparent", "theme");
+    QCOMPARE(survivor.aero(), 251);
+    applyThemeToAll();
+    QCOMPARE(survivor.aero(), 77);
+    QCOMPARE(themedWidgets().size(), before + 1);
 }
 
 void TestThemedWidgetBase::pixmapWithAlphaFadesOpaquePictures_data()

@@ -2,6 +2,7 @@
 // what a press reports, the history's rotation at 15 and deleting a saved
 // background (with its confirmation).
 
+#include "AppStyleSheet.h"
 #include "AverageColor.h"
 #include "ObrSkinPushButton.h"
 #include "ObrSkinWidget.h"
@@ -28,6 +29,7 @@ private slots:
     void pressChoosesABackground_data();
     void pressChoosesABackground();
     void emptyPlacesAndTheAddButton();
+    void everyPlaceAndTheAddButtonTakeARealClick();
     void storedBackgroundIsCurrent_data();
     void storedBackgroundIsCurrent();
     void sixteenthBackgroundDeletesTheOldest();
@@ -220,6 +222,56 @@ void TestObrSkinWidget::emptyPlacesAndTheAddButton()
     pressButton(page.findChild<ObrSkinPushButton *>("addButton"));
     QCOMPARE(add.count(), 1);
     QCOMPARE(chosen.count(), 0);
+}
+
+// Clicks through the window system, routed to whatever lies under the point, as a
+// user's click is: no place may lie over another or over the add button.
+void TestObrSkinWidget::everyPlaceAndTheAddButtonTakeARealClick()
+{
+    for (int i = 0; i < 3; ++i)
+        addSavedPicture(stamp(i), QColor(40 * i, 90, 160));
+    // With the application's stylesheet, as in the program: its push-button rules
+    // must not reach the thumbnails.
+    QVERIFY(copyDelivered("stylesheet"));
+    rebuildStyleSheet();
+    struct PlainStyleAfterwards
+    {
+        ~PlainStyleAfterwards() { qApp->setStyleSheet(QString()); }
+    } plainStyleAfterwards;
+    ObrSkinWidget page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QDir().mkpath(MProgramDir::path() + "/screenshots");
+    QVERIFY(page.grab().save(MProgramDir::path() + "/screenshots/skin-page.png"));
+
+    for (ObrSkinPushButton *recommended : row(page, "horizontalLayoutDefault"))
+        QCOMPARE(recommended->size(), QSize(120, 120));
+    auto *addButton = page.findChild<ObrSkinPushButton *>("addButton");
+    QList<ObrSkinPushButton *> places = page.historyItems();
+    places << addButton;
+    for (ObrSkinPushButton *place : places) {
+        const QRect inPage(place->mapTo(&page, QPoint(0, 0)), place->size());
+        QVERIFY2(page.rect().contains(inPage), qPrintable(QString::number(places.indexOf(place))));
+        QCOMPARE(place->size(), QSize(60, 60));  // the stylesheet neither widens nor squeezes it
+        // Its centre and its right half (where a neighbour would overlap) are its own.
+        for (const QPoint &spot : {inPage.center(), QPoint(inPage.right() - 4, inPage.bottom() - 4)}) {
+            QWidget *hit = page.childAt(spot);
+            QVERIFY2(hit == place || (hit != nullptr && hit->parentWidget() == place),
+                     qPrintable(QString("place %1 covered at %2,%3").arg(places.indexOf(place)).arg(spot.x()).arg(spot.y())));
+        }
+    }
+
+    QSignalSpy add(&page, &ObrSkinWidget::definePixmapResult);
+    QSignalSpy chosen(&page, &ObrSkinWidget::currentPixmap);
+    const QPoint addCentre = addButton->mapTo(&page, addButton->rect().center());
+    QTest::mouseClick(page.windowHandle(), Qt::LeftButton, Qt::NoModifier, addCentre);
+    QTRY_COMPARE(add.count(), 1);
+    QCOMPARE(chosen.count(), 0);
+    // The newest saved picture (first place) chooses its background.
+    ObrSkinPushButton *newest = page.historyItems().first();
+    QTest::mouseClick(page.windowHandle(), Qt::LeftButton, Qt::NoModifier, newest->mapTo(&page, QPoint(10, 10)));
+    QTRY_COMPARE(chosen.count(), 1);
+    QCOMPARE(QFileInfo(chosen.first().first().toString()).fileName(), stamp(2));
 }
 
 void TestObrSkinWidget::storedBackgroundIsCurrent_data()
