@@ -445,7 +445,7 @@ void TestVyxImageProcess::sourceWithoutPictureShowsALabelledBox()
     auto *source = new SolidSource(QSize(8, 8), Qt::red, thread.get());
     source->image = QImage();
     editor->addSource(source, 100, 100, 300, 200);
-    editor->setSourceLabel(source, "rtmp://192.0.2.1/live/a");
+    editor->setSourceLabel(source, "rtmp://127.0.0.1:1/live/a");
     QTest::mouseClick(editor.get(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 450));  // nothing selected
     const QImage shot = editor->grab().toImage();
     QDir().mkpath("screenshots");
