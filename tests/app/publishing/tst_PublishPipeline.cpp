@@ -185,7 +185,11 @@ QJsonObject videoStream(const QString &path)
 // The decoded pictures as (presentation time, checksum), from ffmpeg's framemd5.
 QList<QPair<double, QByteArray>> decodedFrames(const QString &path)
 {
-    const auto result = TestEnvironment::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v", "-f", "framemd5", "-"});
+    // Compared as small grey pictures: over a still input x264 keeps refining fine
+    // detail for a while, so full-size decoded frames of a frozen picture differ in
+    // their last bits; a 160x90 grey copy shows whether the picture itself moved.
+    const auto result = TestEnvironment::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v", "-vf",
+                                                        "scale=160:90,format=gray", "-f", "framemd5", "-"});
     QList<QPair<double, QByteArray>> frames;
     double timeBase = 0.001;
     for (const QByteArray &line : result.standardOutput.split('\n')) {
