@@ -28,6 +28,8 @@ PACKAGES=(
   # the sync measuring stimulus plays its beep straight into the audio server
   libpulse-dev
   nginx-light libnginx-mod-rtmp ffmpeg flvmeta rtmpdump procps
+  # the slow-link and name-resolution tests build private networks (ip, tc)
+  iproute2
 )
 
 missing=()
