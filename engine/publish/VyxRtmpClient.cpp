@@ -23,9 +23,6 @@ const int kMinimumSendBufferBytes = 32784;
 // The library's own receive time-out; a server silent for longer fails the connection.
 const int kLibraryReceiveTimeoutSeconds = 30;
 std::atomic<int> g_receiveTimeoutSeconds{kLibraryReceiveTimeoutSeconds};
-// The kernel keeps at most this much of the stream unsent: about a second of a
-// 500 kbit/s uplink, so the backlog of a slow link stays where pictures can be dropped.
-const int kMaxUnsentBytes = 64 * 1024;
 
 const int kChunkStreamControl = 2;    // protocol control messages
 const int kChunkStreamCommand = 3;    // the connect command, as the library sends it

@@ -34,6 +34,11 @@ public:
     // for this long fails: long enough for a congested uplink to catch up, short
     // enough that a lecturer learns of the stall while there is a lecture to save.
     static const int kStallTimeoutSeconds = 15;
+    // The kernel keeps at most this much of the stream unsent: a quarter of a second
+    // of a 500 kbit/s uplink, so that what a slow link cannot carry waits in the
+    // backlog, where pictures can be dropped, and not in the kernel, where the
+    // audience would only fall further behind.
+    static const int kMaxUnsentBytes = 16 * 1024;
 
     explicit VyxRtmpClient(const MString &url);
     ~VyxRtmpClient();

@@ -13,7 +13,9 @@ class VyxAVPacket;
 // group of pictures is dropped up to the next key frame (a decoder shown a
 // picture whose reference is missing shows garbage until the next key frame, so
 // nothing between is worth sending), and the encoder is asked for a key frame so
-// that the picture comes back soon. A link that recovers simply empties it.
+// that the picture comes back soon. While the sound itself waits beyond the bound,
+// key frames go too: a link too slow for both carries the sound alone. A link
+// that recovers simply empties it.
 //
 // Owned and used by the publishing thread only; owns the packets it holds.
 class VyxSendBacklog
@@ -53,10 +55,16 @@ public:
     static bool isKeyFrame(const VyxAVPacket *packet);
 
 private:
+    bool skipOrResume(VyxAVPacket *packet, int64_t nowUs);
     bool trim(int64_t nowUs);
+    int64_t audioWaitedMs(int64_t nowUs) const;
+    // The oldest sound has waited beyond the bound: no room for pictures.
+    bool audioBehind(int64_t nowUs) const;
     void dropVideoBefore(int index);
 
     QList<VyxAVPacket *> m_packets;
     bool m_skipUntilKeyFrame = false;
+    // A key frame went while the sound lagged: ask for another once it no longer does.
+    bool m_askWhenSoundCatchesUp = false;
     int64_t m_dropped = 0;
 };

@@ -33,6 +33,16 @@ bool fail(QString *why, const QString &text)
 
 bool FlvChecks::parse(const QString &path, QList<Tag> *tags, QString *why)
 {
+    return parseTags(path, TailMustBeWhole, tags, why);
+}
+
+bool FlvChecks::parseGrowing(const QString &path, QList<Tag> *tags, QString *why)
+{
+    return parseTags(path, TailMayBeCut, tags, why);
+}
+
+bool FlvChecks::parseTags(const QString &path, Tail tail, QList<Tag> *tags, QString *why)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(why, QStringLiteral("cannot open %1").arg(path));
@@ -42,6 +52,8 @@ bool FlvChecks::parse(const QString &path, QList<Tag> *tags, QString *why)
         return fail(why, QStringLiteral("%1: bad FLV header").arg(path));
     qint64 offset = kFileHeaderBytes;
     while (offset < bytes.size()) {
+        if (tail == TailMayBeCut && offset + kTagHeaderBytes > bytes.size())
+            break;   // the writer is still at this tag
         if (offset + kTagHeaderBytes > bytes.size())
             return fail(why, QStringLiteral("truncated tag header at %1").arg(offset));
         Tag tag;
@@ -53,6 +65,8 @@ bool FlvChecks::parse(const QString &path, QList<Tag> *tags, QString *why)
         if (bigEndian(bytes, int(offset) + 8, 3) != 0)
             return fail(why, QStringLiteral("tag at %1 has a stream id").arg(offset));
         const qint64 end = offset + kTagHeaderBytes + bodySize + 4;
+        if (tail == TailMayBeCut && end > bytes.size())
+            break;
         if (end > bytes.size())
             return fail(why, QStringLiteral("truncated tag at %1").arg(offset));
         tag.body = bytes.mid(int(offset) + kTagHeaderBytes, int(bodySize));

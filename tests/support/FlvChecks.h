@@ -28,6 +28,8 @@ public:
 
     // Header, every tag and every previous-tag size, to the last byte.
     static bool parse(const QString &path, QList<Tag> *tags, QString *why);
+    // The same for a file still being written: a cut last tag is left out.
+    static bool parseGrowing(const QString &path, QList<Tag> *tags, QString *why);
 
     // ffprobe's streams of the file.
     static bool probeStreams(const QString &path, QList<Stream> *streams, QString *why);
@@ -52,4 +54,8 @@ public:
 
     static bool isAvcSequenceHeader(const QByteArray &videoBody);
     static bool isAacSequenceHeader(const QByteArray &audioBody);
+
+private:
+    enum Tail { TailMustBeWhole, TailMayBeCut };
+    static bool parseTags(const QString &path, Tail tail, QList<Tag> *tags, QString *why);
 };

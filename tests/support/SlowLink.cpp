@@ -20,14 +20,14 @@ namespace {
 const int kCommandTimeoutMs = 10000;
 const int kPollMs = 100;
 const int kCopyBytes = 64 * 1024;
-// The token bucket: a burst of two full-size packets' worth and a queue of at
-// most this long, so the shaped link behaves like a slow uplink, not a deep buffer.
-const char kBurst[] = "16kb";
-const char kLatency[] = "200ms";
+// The token bucket: a small burst and a short queue, so the shaped link behaves
+// like a slow uplink, not a deep buffer.
+const int kBurstBytes = 16 * 1024;
+const int kLatencyMs = 200;
 
 QString shapeArguments(int rateKbit)
 {
-    return QStringLiteral("root tbf rate %1kbit burst %2 latency %3").arg(rateKbit).arg(kBurst, kLatency);
+    return QStringLiteral("root tbf rate %1kbit burst %2 latency %3ms").arg(rateKbit).arg(kBurstBytes).arg(kLatencyMs);
 }
 
 // Copies what one side has ready to the other; false when either side is done.
@@ -114,6 +114,12 @@ bool SlowLink::setRate(int rateKbit)
     m_rateKbit = rateKbit;
     return command(QStringList{QStringLiteral("tc"), QStringLiteral("qdisc"), QStringLiteral("change"),
                                QStringLiteral("dev"), m_nearDevice} + shapeArguments(rateKbit).split(QLatin1Char(' ')));
+}
+
+// tbf queues at most rate x latency + burst bytes.
+int SlowLink::queueMs() const
+{
+    return kLatencyMs + kBurstBytes * 8 / m_rateKbit;   // bits / (kbit/s) = ms
 }
 
 QString SlowLink::rtmpUrl(const QString &streamName) const

@@ -24,6 +24,9 @@ public:
     // A new rate for the shaped direction (a link that slows down or recovers).
     bool setRate(int rateKbit);
 
+    // The longest a packet waits in the shaped queue at the current rate.
+    int queueMs() const;
+
     QString host() const { return m_farAddress; }
     quint16 port() const { return m_relayPort; }
     // rtmp://host:port/live/<stream>

@@ -98,8 +98,8 @@ void enqueueMoreThanTheBuffersHold()
 {
     // Small enough that some go out whole before the send blocks (the kernel keeps
     // little unsent), so the status line's total shows progress before it stops.
-    const int kPackets = 400;
-    const int kPacketBytes = 20 * 1000;
+    const int kPackets = 1600;
+    const int kPacketBytes = 5 * 1000;
     const QByteArray filler(kPacketBytes, 'x');
     for (int i = 0; i < kPackets; ++i) {
         VyxAVPacket *packet = new VyxVideoPacket;

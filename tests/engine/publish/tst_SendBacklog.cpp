@@ -80,7 +80,7 @@ QString kinds(VyxSendBacklog &backlog)
 
 void TestSendBacklog::dropPolicy_data()
 {
-    QTest::addColumn<QString>("sequence");   // kind:dts, blank separated
+    QTest::addColumn<QString>("sequence");   // kind:dts, blank separated; S:0 sends the oldest
     QTest::addColumn<QString>("left");       // the kinds left, in order
     QTest::addColumn<int>("dropped");
     QTest::addColumn<int>("keyFrameRequests");
@@ -90,11 +90,18 @@ void TestSendBacklog::dropPolicy_data()
         << "K:0 A:20 P:40 A:3000" << "KAPA" << 0 << 0 << false;
     // A recent key frame waits: the pictures before it go, the decoder restarts there.
     QTest::newRow("pictures before a recent key frame go")
-        << "K:0 P:40 A:50 P:80 K:2000 A:2010 P:2040 A:3100" << "AKAPA" << 3 << 0 << false;
+        << "K:0 P:40 P:80 A:1000 K:2000 A:2010 P:2040 A:3100" << "AKAPA" << 3 << 0 << false;
+    // The sound itself lags beyond the bound: the recent key frame goes too, and so
+    // do key frames that come while it still lags; once it has caught up, the
+    // encoder is asked again and the next key frame brings the picture back.
+    QTest::newRow("sound behind the bound: key frames go until it catches up")
+        << "K:0 P:40 A:50 P:80 K:2000 A:2010 P:2040 A:3100 K:3200 P:3240 A:3300" << "AAAA" << 7 << 1 << true;
+    QTest::newRow("sound caught up: the encoder is asked once more, the next key frame resumes")
+        << "K:0 A:50 K:2000 A:3100 K:3200 S:0 P:3300 P:3340 K:3400 P:3440" << "AKP" << 5 << 2 << false;
     // No key frame within the bound: every picture goes, later ones until a key
     // frame arrives, and the encoder is asked once for that key frame.
     QTest::newRow("no recent key frame: the group goes up to the next key frame")
-        << "K:0 P:40 A:50 P:80 A:3100 P:3120 A:3140 P:3160 K:3200 P:3240"
+        << "K:0 P:40 P:80 A:500 A:3100 P:3120 A:3140 P:3160 K:3200 P:3240"
         << "AAAKP" << 5 << 1 << false;
     QTest::newRow("audio is never dropped")
         << "A:0 P:10 A:23 A:46 A:3500 P:3510 A:3523" << "AAAAA" << 2 << 1 << true;
@@ -112,6 +119,10 @@ void TestSendBacklog::dropPolicy()
     for (const QString &item : sequence.split(QLatin1Char(' '))) {
         const QStringList parts = item.split(QLatin1Char(':'));
         const Step step{parts[0].at(0).toLatin1(), parts[1].toLongLong()};
+        if (step.kind == 'S') {
+            delete backlog.takeFirst();
+            continue;
+        }
         if (backlog.append(makePacket(step), step.dts * 1000))
             ++requests;
     }

@@ -11,9 +11,11 @@
 #include "VyxAVQueue.h"
 #include "VyxContext.h"
 #include "VyxLog.h"
+#include "VyxRtmpClient.h"
 #include "VyxRtmpSendThread.h"
 #include "VyxSendBacklog.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,11 +41,14 @@ private:
     {
         int fed = 0;
         qint64 lastFedDtsMs = 0;
+        qint64 largestSlowLagMs = 0;   // seen at the server while the link was slow
+        qint64 lagAtEndMs = 0;         // just before the broadcast stopped
         QString ourRecording;
         QString serverRecording;
         QTemporaryDir recordDir;
     };
     void publish(int slowMs, int fastMs, Run *run);
+    void followLag(const RealTimeFeeder &feeder, const QString &stream, qint64 untilDtsMs, qint64 *largestLagMs);
 };
 
 namespace {
@@ -54,9 +59,8 @@ const int kRecoveryMs = 10000;
 // The link carries this share of the stream: the rest must give way.
 const double kLinkShareOfStream = 0.5;
 const int kFastLinkKbit = 100000;
-// What the audience may lag at most: the backlog's bound, the kernel's unsent
-// bytes and the shaped queue, and the packets in flight.
-const qint64 kMaxLagMs = VyxSendBacklog::kMaxBacklogMs + 2000;
+// Between two looks at the server's recording while the broadcast runs.
+const int kLagSampleMs = 250;
 const qint64 kCaughtUpLagMs = 1500;
 const qint64 kMaxAudioGapMs = 100;   // frames are 23 ms apart: a gap means lost sound
 const int kEndMs = 30000;
@@ -65,6 +69,32 @@ FlvFixture::Media *g_media = nullptr;
 NginxRtmpServer *g_nginx = nullptr;
 SlowLink *g_link = nullptr;
 int g_slowKbit = 0;
+
+// How long the slow link takes to carry this many bytes.
+qint64 slowLinkMs(qint64 bytes)
+{
+    return bytes * 8 / g_slowKbit;   // bits / (kbit/s) = ms
+}
+
+qint64 largestKeyFrameBytes()
+{
+    qint64 largest = 0;
+    for (const VyxAVPacket *packet : g_media->packets) {
+        if (VyxSendBacklog::isKeyFrame(packet))
+            largest = qMax<qint64>(largest, packet->payload.size());
+    }
+    return largest;
+}
+
+// What the audience may lag at most on the slow link: the backlog's bound, the
+// send time of the key frame that ends a drop, the kernel's unsent bytes, the
+// shaped queue, and a second for the sound that drains after a drop and for the
+// time between two looks.
+qint64 maxLagMs()
+{
+    return VyxSendBacklog::kMaxBacklogMs + slowLinkMs(largestKeyFrameBytes())
+           + slowLinkMs(VyxRtmpClient::kMaxUnsentBytes) + g_link->queueMs() + 1000;
+}
 
 QStringList flvFiles(const QString &folder)
 {
@@ -88,6 +118,21 @@ void audioGapAndEnd(const QList<FlvChecks::Tag> &tags, qint64 *largestGapMs, qin
         }
         *lastMs = qMax(*lastMs, qint64(tag.timestampMs));
     }
+}
+
+// The time of the last whole tag the server has written so far for the stream;
+// -1 before it has written any.
+qint64 serverEndSoFarMs(const QString &stream)
+{
+    for (const QString &path : g_nginx->recordings()) {
+        if (!QFileInfo(path).fileName().startsWith(stream))
+            continue;
+        QList<FlvChecks::Tag> tags;
+        if (!FlvChecks::parseGrowing(path, &tags, nullptr) || tags.isEmpty())
+            return -1;
+        return tags.last().timestampMs;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -150,11 +195,14 @@ void TestSlowLinkPublishing::publish(int slowMs, int fastMs, Run *run)
     RealTimeFeeder feeder(packets);
     thread.startThread();
     feeder.start();
-    QTRY_VERIFY_WITH_TIMEOUT(feeder.lastFedDtsMs() >= slowMs, slowMs + kEndMs);
+    followLag(feeder, stream, slowMs, &run->largestSlowLagMs);
     if (fastMs > 0) {
         QVERIFY(g_link->setRate(kFastLinkKbit));
-        QTRY_VERIFY_WITH_TIMEOUT(feeder.lastFedDtsMs() >= slowMs + fastMs, fastMs + kEndMs);
+        followLag(feeder, stream, slowMs + fastMs, nullptr);
     }
+    if (QTest::currentTestFailed())
+        return;
+    run->lagAtEndMs = feeder.lastFedDtsMs() - serverEndSoFarMs(stream);
     feeder.stopFeeding();
     QVERIFY(feeder.wait(kEndMs));
     thread.stop();
@@ -185,6 +233,26 @@ void TestSlowLinkPublishing::publish(int slowMs, int fastMs, Run *run)
     QVERIFY2(g_link->start(&why), qPrintable(why));
 }
 
+// Waits until the broadcast has fed untilDtsMs of stream, looking at how far the
+// server's recording is behind what was fed: what the audience lags while it
+// happens. What a stop cuts off is no lag, so the end of the recording after the
+// stop would not tell.
+void TestSlowLinkPublishing::followLag(const RealTimeFeeder &feeder, const QString &stream, qint64 untilDtsMs,
+                                       qint64 *largestLagMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 timeoutMs = untilDtsMs - feeder.lastFedDtsMs() + kEndMs;
+    while (feeder.lastFedDtsMs() < untilDtsMs) {
+        QVERIFY2(waited.elapsed() < timeoutMs, "the broadcast did not go on in real time");
+        QTest::qWait(kLagSampleMs);
+        const qint64 fed = feeder.lastFedDtsMs();
+        const qint64 serverEnd = serverEndSoFarMs(stream);
+        if (largestLagMs != nullptr && serverEnd >= 0)
+            *largestLagMs = qMax(*largestLagMs, fed - serverEnd);
+    }
+}
+
 void TestSlowLinkPublishing::slowLinkDropsVideoOnlyAndStaysBounded()
 {
     Run run;
@@ -203,8 +271,10 @@ void TestSlowLinkPublishing::slowLinkDropsVideoOnlyAndStaysBounded()
     qint64 serverEnd = 0;
     audioGapAndEnd(serverTags, &largestGap, &serverEnd);
     QVERIFY2(largestGap <= kMaxAudioGapMs, qPrintable(QString::number(largestGap)));
-    QVERIFY2(run.lastFedDtsMs - serverEnd <= kMaxLagMs,
-             qPrintable(QStringLiteral("the server is %1 ms behind").arg(run.lastFedDtsMs - serverEnd)));
+    QVERIFY2(run.largestSlowLagMs <= maxLagMs(),
+             qPrintable(QStringLiteral("the server fell %1 ms behind, more than %2 ms")
+                            .arg(run.largestSlowLagMs)
+                            .arg(maxLagMs())));
 
     // Ours: every packet fed, whatever the network did.
     QList<FlvChecks::Tag> ourTags;
@@ -229,8 +299,8 @@ void TestSlowLinkPublishing::recoveringLinkCatchesUp()
     qint64 largestGap = 0;
     qint64 serverEnd = 0;
     audioGapAndEnd(serverTags, &largestGap, &serverEnd);
-    QVERIFY2(run.lastFedDtsMs - serverEnd <= kCaughtUpLagMs,
-             qPrintable(QStringLiteral("the server is %1 ms behind").arg(run.lastFedDtsMs - serverEnd)));
+    QVERIFY2(run.lagAtEndMs <= kCaughtUpLagMs,
+             qPrintable(QStringLiteral("the server is %1 ms behind").arg(run.lagAtEndMs)));
     QVERIFY2(largestGap <= kMaxAudioGapMs, qPrintable(QString::number(largestGap)));
 }
 
