@@ -13,12 +13,14 @@
 #include "VyxPixmapItem.h"
 #include "VyxSceneThumbNail.h"
 #include "VyxSceneWidget.h"
+#include "X11GlIntegration.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTest>
 
 #include <cstdio>
@@ -99,21 +101,40 @@ IdleCost measure(int fps, bool withPictures)
 }
 }  // namespace
 
+// Each case runs in a process of its own (this program again, with the case's
+// arguments), so that one case's memory does not count in the next one's.
+int runCase(int fps, bool pictures)
+{
+    const IdleCost cost = measure(fps, pictures);
+    std::printf("  %2d fps, %-26s %.3f CPU s per s (%.1f %% of one core), RSS %ld MB\n", fps,
+                pictures ? "a picture in every scene:" : "empty scenes:", cost.cpuPerSecond,
+                cost.cpuPerSecond * 100.0, cost.residentKb / 1024);
+    std::fflush(stdout);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    X11GlIntegration::leaveUnloaded();   // as the capturer does
     QApplication app(argc, argv);
     VyxLog::instance()->setLevel(VyxLog::Warn);  // keep the figures readable
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3)
+        return runCase(arguments[1].toInt(), arguments[2] == QLatin1String("pictures"));
+
     std::printf("idle main window, four scenes at %dx%d, platform %s\n", kOutput.width(), kOutput.height(),
                 qPrintable(QGuiApplication::platformName()));
+    std::fflush(stdout);
     for (int fps : {15, 25}) {
         for (bool pictures : {false, true}) {
-            const IdleCost cost = measure(fps, pictures);
-            std::printf("  %2d fps, %-26s %.3f CPU s per s (%.1f %% of one core), RSS %ld MB\n", fps,
-                        pictures ? "a picture in every scene:" : "empty scenes:", cost.cpuPerSecond,
-                        cost.cpuPerSecond * 100.0, cost.residentKb / 1024);
-            std::fflush(stdout);
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+            child.start(app.applicationFilePath(),
+                        {QString::number(fps), pictures ? QStringLiteral("pictures") : QStringLiteral("empty")});
+            if (!child.waitForFinished(60000) || child.exitCode() != 0)
+                std::fprintf(stderr, "the case at %d fps did not finish\n", fps);
         }
     }
     return 0;

@@ -24,13 +24,16 @@ target_include_directories(ostro_libyuv INTERFACE ${LIBYUV_INCLUDE_DIR})
 target_link_libraries(ostro_libyuv INTERFACE ${LIBYUV_LIBRARY})
 
 # Debian's OpenCV 4.6 core, imgproc and videoio have no pkg-config or CMake files here.
+# videoio (the camera capture) is its own target: only the camera module links it.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
-add_library(ostro_opencv INTERFACE)
-target_include_directories(ostro_opencv INTERFACE ${OPENCV_INCLUDE_DIR})
 foreach(module core imgproc videoio)
   find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
-  target_link_libraries(ostro_opencv INTERFACE ${OPENCV_${module}_LIBRARY})
 endforeach()
+add_library(ostro_opencv INTERFACE)
+target_include_directories(ostro_opencv INTERFACE ${OPENCV_INCLUDE_DIR})
+target_link_libraries(ostro_opencv INTERFACE ${OPENCV_core_LIBRARY} ${OPENCV_imgproc_LIBRARY})
+add_library(ostro_opencv_videoio INTERFACE)
+target_link_libraries(ostro_opencv_videoio INTERFACE ostro_opencv ${OPENCV_videoio_LIBRARY})
 
 # Builds one test executable per source file in its own folder (each test then
 # has a setting.ini of its own) and registers it with CTest.

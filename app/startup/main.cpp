@@ -12,6 +12,7 @@
 #include "VyxMainWindow.h"
 #include "VyxProcessSetup.h"
 #include "WebApi.h"
+#include "X11GlIntegration.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -90,6 +91,7 @@ int runMainWindow(QApplication &application)
 int main(int argc, char *argv[])
 {
     VyxProcessSetup::apply();
+    X11GlIntegration::leaveUnloaded();
     QApplication application(argc, argv);
     setUpLog();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <opencv2/core.hpp>
 
 // Where a camera source's frames come from. The real one is OpenCV's camera
@@ -14,4 +16,6 @@ public:
     // One frame; false when none came back.
     virtual bool read(cv::Mat &frame) = 0;
     virtual void release() = 0;
+    // Why the last open or read failed, when the reader knows; for the log.
+    virtual QString failure() const { return QString(); }
 };

@@ -1,9 +1,9 @@
 #include "VyxCameraSource.h"
 
 #include "VyxCameraFrameReader.h"
+#include "VyxCameraReaderModule.h"
 #include "VyxImageProcessThread.h"
 #include "VyxLog.h"
-#include "VyxOpenCvCameraReader.h"
 #include "VyxStreamClock.h"
 
 #include <QElapsedTimer>
@@ -84,9 +84,18 @@ QImage VyxCameraSource::imageFromFrame(const cv::Mat &frame)
 
 void VyxCameraSource::run()
 {
-    if (!m_reader)
-        m_reader.reset(new VyxOpenCvCameraReader);
+    if (!m_reader) {
+        QString why;
+        m_reader.reset(VyxCameraReaderModule::makeReader(&why));
+        if (!m_reader) {
+            VYX_ERROR("camera support could not be loaded: %s", qPrintable(why));
+            VYX_ERROR("open camera failed.");
+            return;
+        }
+    }
     if (!m_reader->open(m_cameraIndex)) {
+        if (!m_reader->failure().isEmpty())
+            VYX_WARN("%s", qPrintable(m_reader->failure()));
         VYX_ERROR("open camera failed.");
         return;
     }
@@ -95,7 +104,10 @@ void VyxCameraSource::run()
     while (!isStopRequested()) {
         QElapsedTimer clock;
         clock.start();
-        if (m_reader->read(frame)) {
+        if (!m_reader->read(frame)) {
+            if (!m_reader->failure().isEmpty())
+                VYX_WARN("%s", qPrintable(m_reader->failure()));
+        } else {
             const int64_t readUs = steadyNowUs();  // the frame has just been taken
             QImage image = imageFromFrame(frame);
             if (!image.isNull()) {

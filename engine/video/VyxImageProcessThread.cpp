@@ -151,6 +151,10 @@ void VyxImageProcessThread::run()
         return;  // no valid frame at this resolution: frameImage stays null
     black.fill(kBlack);
     publishFrame(black, steadyNowUs());
+    // It is also what a scene without items composes: an empty scene never needs
+    // a second frame.
+    m_lastComposed = black;
+    m_lastLayers.clear();
 
     const VyxFramePacer pacer(VyxStreamClock::broadcast(), kComposePhase);
     while (!isStopRequested()) {

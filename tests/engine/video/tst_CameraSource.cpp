@@ -3,6 +3,7 @@
 #include "VyxCameraSource.h"
 #include "VyxLog.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <atomic>
@@ -41,6 +42,13 @@ cv::Mat makeFrame(int width, int height, int channels)
 }
 
 // Hands out the same frame on every read, or fails every read.
+// True when OpenCV's camera capture library is mapped into this process.
+bool captureLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libopencv_videoio");
+}
+
 class FakeCameraReader : public VyxCameraFrameReader
 {
 public:
@@ -75,8 +83,11 @@ private slots:
     void deviceNodeGivesOpenCvIndex();
 };
 
+// OpenCV's capture library comes with some fifty megabytes of codecs and media
+// frameworks: it is loaded with the first camera, never before.
 void TestCameraSource::openFailureEndsThreadWithNullImage()
 {
+    QVERIFY(!captureLibraryMapped());
     // No camera exists at this index on any machine we build on; OpenCV is real.
     FILE *log = std::tmpfile();
     VyxLog::instance()->setConsoleStream(log);
@@ -96,6 +107,8 @@ void TestCameraSource::openFailureEndsThreadWithNullImage()
         text.append(buffer, int(n));
     std::fclose(log);
     QVERIFY2(text.contains("[error]") && text.contains("open camera failed."), text.constData());
+    QVERIFY2(!text.contains("could not be loaded"), text.constData());
+    QVERIFY(captureLibraryMapped());
 }
 
 void TestCameraSource::framesComeOutUnsheared_data()

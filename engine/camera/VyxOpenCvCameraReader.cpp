@@ -1,13 +1,15 @@
 #include "VyxOpenCvCameraReader.h"
 
-#include "VyxLog.h"
+// No log here: the module has no log of its own, so the camera source logs
+// failure() for it.
 
 bool VyxOpenCvCameraReader::open(int cameraIndex)
 {
     try {
+        m_failure.clear();
         return m_capture.open(cameraIndex);
     } catch (const cv::Exception &e) {
-        VYX_WARN("OpenCV refused camera %d: %s", cameraIndex, e.what());
+        m_failure = QStringLiteral("OpenCV refused camera %1: %2").arg(cameraIndex).arg(QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -15,9 +17,10 @@ bool VyxOpenCvCameraReader::open(int cameraIndex)
 bool VyxOpenCvCameraReader::read(cv::Mat &frame)
 {
     try {
+        m_failure.clear();
         return m_capture.read(frame) && !frame.empty();
     } catch (const cv::Exception &e) {
-        VYX_WARN("OpenCV camera read failed: %s", e.what());
+        m_failure = QStringLiteral("OpenCV camera read failed: %1").arg(QString::fromUtf8(e.what()));
         return false;
     }
 }
