@@ -1,5 +1,6 @@
 // The whole publishing pipeline at 1280x720 and 1920x1080, 30 frames a second,
-// 1500 kbit/s, for 60 s of stream, against ffmpeg encoding the same raw RGB frames
+// 1500 kbit/s, for 60 s of stream in three alternating rounds of 20 s (the
+// machine's speed drifts by a fifth between minutes), against ffmpeg encoding the same raw RGB frames
 // with the same x264 settings (veryfast, zerolatency, main, same bitrate and VBV,
 // same key-frame interval) to the same local nginx, and against the floor: x264
 // alone (through ffmpeg) fed the same frames already in I420. Prints CPU seconds
@@ -46,7 +47,9 @@ int g_height = 720;
 const int kFps = 30;
 const int kBitrateKbps = 1500;
 const int kKeyFrameSeconds = 2;
-const int kStreamSeconds = 60;
+const int kRounds = 3;
+const int kRoundSeconds = 20;
+const int kStreamSeconds = kRounds * kRoundSeconds;
 // One second of distinct frames, looped: enough motion for a realistic encode
 // while the raw files for ffmpeg stay small (187 MB of RGB at 1080p).
 const int kLoopFrames = kFps;
@@ -155,8 +158,9 @@ void writeSettings()
     options->setOption(QStringLiteral("false"), QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
 }
 
-// Runs our pipeline for the stream length; returns CPU seconds spent meanwhile.
-double runOurs(const std::vector<QImage> &frames, const QString &url, bool *ok)
+// Runs our pipeline for one round; returns CPU seconds spent meanwhile and adds
+// each thread's share to *byThread.
+double runOurs(const std::vector<QImage> &frames, const QString &url, QMap<QString, double> *byThread, bool *ok)
 {
     SyntheticSource source(frames);
     VyxImageProcessThread composer;
@@ -178,7 +182,7 @@ double runOurs(const std::vector<QImage> &frames, const QString &url, bool *ok)
     }
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < kStreamSeconds * 1000) {
+    while (clock.elapsed() < kRoundSeconds * 1000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         QThread::msleep(50);
     }
@@ -189,12 +193,8 @@ double runOurs(const std::vector<QImage> &frames, const QString &url, bool *ok)
     composer.stop();
     composer.wait();
 
-    std::printf("  our threads (CPU s over the run; x264's workers carry the program's name):\n");
-    for (auto it = threadsAfter.begin(); it != threadsAfter.end(); ++it) {
-        const double spent = it.value() - threadsBefore.value(it.key());
-        if (spent >= 0.05)
-            std::printf("    %-22s %7.2f\n", qPrintable(it.key()), spent);
-    }
+    for (auto it = threadsAfter.begin(); it != threadsAfter.end(); ++it)
+        (*byThread)[it.key()] += it.value() - threadsBefore.value(it.key());
     return cpu;
 }
 
@@ -235,7 +235,7 @@ double runFfmpeg(const QString &rawPath, const QString &pixelFormat, const QStri
         QStringLiteral("-stream_loop"), QStringLiteral("-1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
         QStringLiteral("-pix_fmt"), pixelFormat, QStringLiteral("-video_size"),
         QStringLiteral("%1x%2").arg(g_width).arg(g_height), QStringLiteral("-framerate"), QString::number(kFps),
-        QStringLiteral("-i"), rawPath, QStringLiteral("-t"), QString::number(kStreamSeconds),
+        QStringLiteral("-i"), rawPath, QStringLiteral("-t"), QString::number(kRoundSeconds),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
         QStringLiteral("-tune"), QStringLiteral("zerolatency"), QStringLiteral("-profile:v"), QStringLiteral("main"),
         QStringLiteral("-b:v"), QStringLiteral("%1k").arg(kBitrateKbps), QStringLiteral("-maxrate"), vbv,
@@ -281,18 +281,30 @@ bool measureSize(NginxRtmpServer &nginx, const QSize &size)
     for (QImage &frame : frames)
         frame = VyxFrameConverter::toRgb32(frame);
     const QString label = QStringLiteral("%1x%2").arg(g_width).arg(g_height);
-    std::printf("Pipeline %s, %d fps, %d kbit/s, key frame every %d s, %d s of stream per side\n", qPrintable(label),
-                kFps, kBitrateKbps, kKeyFrameSeconds, kStreamSeconds);
-    bool oursOk = false;
-    const double oursCpu = runOurs(frames, nginx.rtmpUrl("ours-" + label), &oursOk);
-    bool ffmpegOk = false;
-    const double ffmpegCpu = runFfmpeg(rgbPath, QStringLiteral("rgb24"), nginx.rtmpUrl("ffmpeg-" + label), &ffmpegOk);
-    bool floorOk = false;
-    const double floorCpu = runFfmpeg(i420Path, QStringLiteral("yuv420p"), nginx.rtmpUrl("x264-" + label), &floorOk);
-    if (!oursOk || !ffmpegOk || !floorOk) {
-        std::fprintf(stderr, "a run failed (ours %d, ffmpeg %d, x264 alone %d)\n", int(oursOk), int(ffmpegOk),
-                     int(floorOk));
-        return false;
+    std::printf("Pipeline %s, %d fps, %d kbit/s, key frame every %d s, %d s of stream per side in %d rounds\n",
+                qPrintable(label), kFps, kBitrateKbps, kKeyFrameSeconds, kStreamSeconds, kRounds);
+    double oursCpu = 0;
+    double ffmpegCpu = 0;
+    double floorCpu = 0;
+    QMap<QString, double> byThread;
+    for (int round = 1; round <= kRounds; ++round) {
+        const QString stream = QStringLiteral("%1-%2").arg(label).arg(round);
+        bool oursOk = false;
+        oursCpu += runOurs(frames, nginx.rtmpUrl("ours-" + stream), &byThread, &oursOk);
+        bool ffmpegOk = false;
+        ffmpegCpu += runFfmpeg(rgbPath, QStringLiteral("rgb24"), nginx.rtmpUrl("ffmpeg-" + stream), &ffmpegOk);
+        bool floorOk = false;
+        floorCpu += runFfmpeg(i420Path, QStringLiteral("yuv420p"), nginx.rtmpUrl("x264-" + stream), &floorOk);
+        if (!oursOk || !ffmpegOk || !floorOk) {
+            std::fprintf(stderr, "a run failed (ours %d, ffmpeg %d, x264 alone %d)\n", int(oursOk), int(ffmpegOk),
+                         int(floorOk));
+            return false;
+        }
+    }
+    std::printf("  our threads (CPU s over the rounds; x264's workers carry the program's name):\n");
+    for (auto it = byThread.begin(); it != byThread.end(); ++it) {
+        if (it.value() >= 0.05)
+            std::printf("    %-22s %7.2f\n", qPrintable(it.key()), it.value());
     }
     const double oursPerSecond = oursCpu / kStreamSeconds;
     const double ffmpegPerSecond = ffmpegCpu / kStreamSeconds;

@@ -239,8 +239,21 @@ QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t
     if (!m_lastComposed.isNull() && drawn == m_lastLayers)
         return m_lastComposed;
 
+    m_lastLayers = std::move(drawn);
+    const Layer bottom = layers.empty() ? Layer{} : layers[firstShown];
+    // One opaque 32-bit picture of exactly the frame's size and place (a screen
+    // area or a camera filling the output) is the frame itself: no copy. Its
+    // source never writes into a picture it has handed out.
+    m_lastComposedIsBorrowed = layers.size() == firstShown + 1 && bottom.target == frameRect
+                               && bottom.image.size() == frameRect.size()
+                               && bottom.image.format() == QImage::Format_RGB32;
+    if (m_lastComposedIsBorrowed) {
+        m_lastComposed = bottom.image;
+        return m_lastComposed;
+    }
+
     QImage frame = takeFrameBuffer();
-    if (layers.empty() || !layers[firstShown].target.contains(frameRect) || layers[firstShown].image.hasAlphaChannel())
+    if (layers.empty() || !bottom.target.contains(frameRect) || bottom.image.hasAlphaChannel())
         frame.fill(kBlack);
     QPainter painter(&frame);
     // Scaled only when a picture differs from its place's size; 32-bit pictures
@@ -248,7 +261,6 @@ QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t
     for (size_t i = firstShown; i < layers.size(); ++i)
         painter.drawImage(layers[i].target.topLeft(), VyxFrameConverter::scaled(layers[i].image, layers[i].target.size()));
     painter.end();
-    m_lastLayers = std::move(drawn);
     m_lastComposed = frame;
     return frame;
 }
@@ -270,8 +282,10 @@ void VyxImageProcessThread::publishFrame(const QImage &frame, int64_t wallUs)
     const size_t poolLimit = m_history.size() + kSpareFrameBuffers;
     locker.unlock();
     // Remembered for reuse once nobody else holds it; the oldest remembered goes
-    // when the history alone would need more.
-    m_framePool.push_back(frame);
+    // when the history alone would need more. A source's own picture is never
+    // painted over.
+    if (!m_lastComposedIsBorrowed)
+        m_framePool.push_back(frame);
     while (m_framePool.size() > poolLimit)
         m_framePool.erase(m_framePool.begin());
 }

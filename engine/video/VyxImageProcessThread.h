@@ -112,6 +112,8 @@ private:
     // (an empty scene, a still picture), so nobody downstream converts it again.
     std::vector<LayerKey> m_lastLayers;
     QImage m_lastComposed;
+    // The last composed frame is a source's own picture, not one of m_framePool's.
+    bool m_lastComposedIsBorrowed = false;
 
     // m_passLock is held by the thread for a whole pass over its copy of the list,
     // so waitForPass can tell when no pass uses an older list any more. Taken

@@ -118,6 +118,7 @@ private slots:
     void frameNearGivesTheFrameOfThatMoment_data();
     void frameNearGivesTheFrameOfThatMoment();
     void heldFrameIsNeverPaintedAgain();
+    void pictureFillingTheFrameIsTheFrame();
     void sourceStampDatesTheFrame();
 };
 
@@ -367,6 +368,34 @@ void TestImageProcessThread::heldFrameIsNeverPaintedAgain()
     QVERIFY(thread.wait(kWaitMs));
     QCOMPARE(held, copy);
     QCOMPARE(keys.size(), 7);  // each composed picture is told apart from the others
+}
+
+// A screen area or camera that fills the output is the frame as it is, without a
+// copy; and a later, smaller picture is painted into a frame of the thread's own,
+// never over the source's picture.
+void TestImageProcessThread::pictureFillingTheFrameIsTheFrame()
+{
+    FakeSource source;
+    const QImage picture = solid(64, 48, qRgb(200, 0, 0));
+    const QImage pictureAsItWas = picture.copy();
+    source.setImage(picture);
+    VyxImageProcessThread thread;
+    thread.setResolution(64, 48);
+    thread.setInterval(kIntervalMs);
+    thread.updateSources({VyxSourceItem{&source, QRect(0, 0, 64, 48)}});
+    thread.startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(qRed(thread.latestFrame().pixel(0, 0)) == 200, kWaitMs);
+    QCOMPARE(thread.latestFrame().constBits(), picture.constBits());
+
+    for (int shade = 20; shade <= 200; shade += 30) {
+        source.setImage(solid(32, 24, qRgb(0, shade, 0)));
+        thread.updateSources({VyxSourceItem{&source, QRect(0, 0, 32, 24)}});
+        QTRY_VERIFY_WITH_TIMEOUT(qGreen(thread.latestFrame().pixel(0, 0)) == shade, kWaitMs);
+        QVERIFY(thread.latestFrame().constBits() != picture.constBits());
+    }
+    thread.stop();
+    QVERIFY(thread.wait(kWaitMs));
+    QCOMPARE(picture, pictureAsItWas);
 }
 
 // A composed frame shows its sources as they were captured: it carries the
