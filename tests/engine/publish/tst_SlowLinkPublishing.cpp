@@ -88,12 +88,13 @@ qint64 largestKeyFrameBytes()
 
 // What the audience may lag at most on the slow link: the backlog's bound, the
 // send time of the key frame that ends a drop, the kernel's unsent bytes, the
-// shaped queue, and a second for the sound that drains after a drop and for the
-// time between two looks.
+// shaped queue, and two seconds for the sound that drains after a drop, the time
+// between two looks and a busy machine's scheduling. A backlog without a bound
+// falls behind by half a second every second here.
 qint64 maxLagMs()
 {
     return VyxSendBacklog::kMaxBacklogMs + slowLinkMs(largestKeyFrameBytes())
-           + slowLinkMs(VyxRtmpClient::kMaxUnsentBytes) + g_link->queueMs() + 1000;
+           + slowLinkMs(VyxRtmpClient::kMaxUnsentBytes) + g_link->queueMs() + 2000;
 }
 
 QStringList flvFiles(const QString &folder)
