@@ -94,6 +94,17 @@ void writeFile(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
+// PulseAudio's runtime folders of a home without XDG_RUNTIME_DIR live in /tmp,
+// linked from the home.
+void removeRuntimeFolders(const QString &home)
+{
+    const QDir pulse(home + QStringLiteral("/.config/pulse"));
+    for (const QFileInfo &link : pulse.entryInfoList({QStringLiteral("*-runtime")}, QDir::System | QDir::Dirs)) {
+        if (link.isSymLink())
+            QDir(link.symLinkTarget()).removeRecursively();
+    }
+}
+
 }  // namespace
 
 void TestSoundServerReachable::initTestCase()
@@ -184,8 +195,10 @@ void TestSoundServerReachable::answersWhereTheLibraryLooks()
 
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(linuxSoundServerReachable(), reachable);
+    const bool answered = linuxSoundServerReachable();
     qInfo("answered in %lld ms", clock.elapsed());
+    removeRuntimeFolders(home);
+    QCOMPARE(answered, reachable);
 }
 
 QTEST_GUILESS_MAIN(TestSoundServerReachable)
