@@ -4,9 +4,11 @@
 # nobody uses after about 20 s) and it ends with the run; a server that was
 # running before the run is left alone. The run starts a stand-in for the
 # capturer, which asks the server at its start and again a minute later.
-# Three runs at the same time, each with a home of its own:
+# Four runs at the same time, each with a home of its own:
 #   - a user with a runtime folder (XDG_RUNTIME_DIR), as nobody when the test runs as root;
 #   - a session without XDG_RUNTIME_DIR, as root's;
+#   - a user whose service manager offers PipeWire's Pulse service (a stand-in
+#     systemctl, whose service is a PulseAudio): the units the run started are stopped;
 #   - a server already running.
 #   run-sound-server.sh SOURCE_ROOT
 set -uo pipefail
@@ -29,7 +31,7 @@ chmod 755 "$WORK"
 PIDS=()
 cleanup() {
   local pid link
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${PIDS[@]}" $(cat "$WORK"/*/units.pid 2>/dev/null); do kill "$pid" 2>/dev/null; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
   # PulseAudio's own runtime folders of sessions without XDG_RUNTIME_DIR.
   for link in "$WORK"/*/home/.config/pulse/*-runtime; do
@@ -67,12 +69,41 @@ STAND_IN
   chown -R "$2" "$dir"
 }
 
+# A service manager that offers PipeWire's Pulse service, none of it active: a
+# start runs a PulseAudio in its place; starts and stops are written down.
+add_service_manager() {  # name
+  local dir="$WORK/$1"
+  mkdir -p "$dir/stub-bin"
+  cat >"$dir/stub-bin/systemctl" <<'SYSTEMCTL'
+#!/usr/bin/env bash
+units="$(dirname "$0")/../units"
+[ "$1" = --user ] || exit 1
+shift
+[ "$1" = --quiet ] && shift
+case "$1" in
+  cat) exit 0 ;;
+  is-active) exit 3 ;;
+  start)
+    echo "start ${*:2}" >>"$units"
+    setsid pulseaudio --daemonize=no -n --exit-idle-time=-1 --load=module-native-protocol-unix \
+      --load=module-null-sink </dev/null >/dev/null 2>&1 &
+    echo $! >"$units.pid" ;;
+  stop)
+    echo "stop ${*:2}" >>"$units"
+    pid=$(cat "$units.pid")
+    kill "$pid"
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done ;;
+esac
+SYSTEMCTL
+  chmod 755 "$dir/stub-bin/systemctl"
+}
+
 # The environment of a case's user: only what a desktop session would give. The
 # sound is checked on a desktop only (DISPLAY set); a display that cannot exist
 # keeps a server published on a real desktop's root window out of the test.
 case_environment() {  # name with-runtime-folder hold
   local dir="$WORK/$1"
-  echo PATH=/usr/local/bin:/usr/bin:/bin HOME="$dir/home" DISPLAY=:no-display OSTRO_BUILD_DIR="$dir/build" \
+  echo PATH="$dir/stub-bin:/usr/local/bin:/usr/bin:/bin" HOME="$dir/home" DISPLAY=:no-display OSTRO_BUILD_DIR="$dir/build" \
        STAND_IN_REPORT="$dir/report" STAND_IN_HOLD_SECONDS="$3"
   [ "$2" = yes ] && echo XDG_RUNTIME_DIR="$dir/xdg"
 }
@@ -99,6 +130,8 @@ desktop_user=$(id -un)
 make_case desktop "$desktop_user"
 make_case no-runtime-folder "$(id -un)"
 make_case already-running "$(id -un)"
+add_service_manager pipewire
+make_case pipewire "$(id -un)"
 
 # The server that was there before the run: the user's own, in the runtime folder.
 case_command "$(id -un)" already-running yes 0
@@ -111,7 +144,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 answers "$(id -un)" already-running yes || { cat "$WORK/already-running/server.log" >&2; fail "the earlier server did not start"; exit 1; }
-for name in desktop no-runtime-folder; do
+for name in desktop no-runtime-folder pipewire; do
   answers "$([ $name = desktop ] && echo "$desktop_user" || id -un)" "$name" \
     "$([ $name = desktop ] && echo yes || echo no)" && fail "$name: a server answers before the run"
 done
@@ -120,6 +153,8 @@ start_run "$desktop_user" desktop yes "$HOLD_SECONDS"
 desktop_run=$!
 start_run "$(id -un)" no-runtime-folder no "$HOLD_SECONDS"
 no_runtime_run=$!
+start_run "$(id -un)" pipewire yes "$HOLD_SECONDS"
+pipewire_run=$!
 start_run "$(id -un)" already-running yes "$SHORT_HOLD_SECONDS"
 already_running_run=$!
 
@@ -143,6 +178,11 @@ check_case() {  # user name with-runtime-folder run-pid
 check_case "$(id -un)" already-running yes "$already_running_run"
 check_case "$desktop_user" desktop yes "$desktop_run"
 check_case "$(id -un)" no-runtime-folder no "$no_runtime_run"
+check_case "$(id -un)" pipewire yes "$pipewire_run"
+expected_units="start pipewire.socket pipewire-pulse.socket
+stop pipewire.socket pipewire.service pipewire-pulse.socket pipewire-pulse.service"
+[ "$(cat "$WORK/pipewire/units" 2>/dev/null)" = "$expected_units" ] \
+  || fail "pipewire: the run started or stopped other units: $(cat "$WORK/pipewire/units" 2>/dev/null)"
 
 [ "$failures" -eq 0 ] && echo "each run's sound server lasted the run and went with it; the earlier one stayed"
 exit $((failures > 0))
