@@ -19,14 +19,15 @@ PACKAGES=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev
   libvlc-dev libvlc-bin vlc-plugin-base
   libx264-dev libfaac-dev libmp3lame-dev librtmp-dev librtaudio-dev
+  # the microphone's platform layer (whether a sound server answers, ALSA's configuration
+  # read anew); the sync measuring stimulus also plays its beep straight into the server
+  libpulse-dev libasound2-dev
   # protected password store
   libsodium-dev
   # fonts (CJK text must not render as boxes)
   fonts-wqy-microhei fonts-dejavu-core
   # test peers and tools
   xvfb xauth x11-utils xdotool openbox trayer dbus pulseaudio pulseaudio-utils
-  # the sync measuring stimulus plays its beep straight into the audio server
-  libpulse-dev
   nginx-light libnginx-mod-rtmp ffmpeg flvmeta rtmpdump procps
   # the slow-link and name-resolution tests build private networks (ip, tc)
   iproute2

@@ -83,32 +83,82 @@ done
 # The delivered defaults fill what the user's setting.ini lacks, never more.
 cmake -DFROM="$ROOT/resources/setting.ini" -DTO="$BIN/setting.ini" -P "$ROOT/resources/DeliverSettings.cmake"
 
+# Everything this run starts is stopped, by process id (or, for the user's
+# services, by unit), when the run ends, also on failure or Ctrl+C.
+STATE_DIR=$(mktemp -d /tmp/ostro-run.XXXXXX)
+chmod 700 "$STATE_DIR"
+STARTED_PIDS=()
+STARTED_UNITS=()
+stop_everything() {
+  local pid
+  for pid in "${STARTED_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${STARTED_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ ${#STARTED_UNITS[@]} -gt 0 ]; then
+    systemctl --user stop "${STARTED_UNITS[@]}" >/dev/null 2>&1 || true
+  fi
+  rm -rf "$STATE_DIR"
+}
+trap stop_everything EXIT
+trap 'exit 130' INT TERM
+
 # Publishing captures the microphone through the user's sound server. On a
-# desktop without one, the user's own PulseAudio (or PipeWire's Pulse service) is
-# started, as the desktop session would have done.
+# desktop without one, the run starts the user's own PulseAudio (or PipeWire's
+# Pulse service), as the desktop session would have done; it runs for the whole
+# run and stops with it. A server that was already running is left alone.
+# pactl without autospawn: a server the sound library spawned for a question would
+# end by itself after its idle time, in the middle of the run.
+ask_sound_server() {
+  PULSE_BINARY=/bin/false pactl "$@"
+}
 sound_server_answers() {
-  pactl info >/dev/null 2>&1
+  ask_sound_server info >/dev/null 2>&1
+}
+# PipeWire's Pulse service, through the user's service manager; the units that
+# were not active before are stopped (with their services) when the run ends.
+start_pipewire_pulse() {
+  local unit
+  for unit in pipewire.socket pipewire-pulse.socket; do
+    systemctl --user --quiet is-active "$unit" || STARTED_UNITS+=("$unit" "${unit%.socket}.service")
+  done
+  systemctl --user start pipewire.socket pipewire-pulse.socket >/dev/null 2>&1 || true
+}
+# The user's PulseAudio, with the user's own configuration, as a process of this
+# run: it never ends for being idle (the capturer connects only at its first
+# start), and it ends with the run. As root, without XDG_RUNTIME_DIR, PulseAudio
+# and its clients agree on a place in root's home.
+start_pulseaudio() {
+  pulseaudio --daemonize=no --exit-idle-time=-1 </dev/null >"$STATE_DIR/sound-server.log" 2>&1 &
+  STARTED_PIDS+=($!)
 }
 start_sound_server() {
   if command -v systemctl >/dev/null && systemctl --user cat pipewire-pulse.socket >/dev/null 2>&1; then
-    systemctl --user start pipewire.socket pipewire-pulse.socket >/dev/null 2>&1 || true
+    start_pipewire_pulse
   elif command -v pulseaudio >/dev/null; then
-    pulseaudio --start >/dev/null 2>&1 || true
+    start_pulseaudio
+  else
+    return 1
   fi
   for _ in $(seq 1 "$SOUND_SERVER_WAIT_TENTHS"); do
     sound_server_answers && return 0
     sleep 0.1
   done
+  if [ -s "$STATE_DIR/sound-server.log" ]; then
+    tail -n 5 "$STATE_DIR/sound-server.log" >&2
+  fi
   return 1
 }
 check_sound() {
   command -v pactl >/dev/null || return 0
   if ! sound_server_answers && ! start_sound_server; then
     echo "Warning: no sound server is running, so publishing cannot capture the microphone." >&2
-    echo "         Start PulseAudio (pulseaudio --start) or PipeWire's Pulse service." >&2
+    echo "         Start PulseAudio (pulseaudio --start --exit-idle-time=-1) or PipeWire's Pulse service." >&2
     return 0
   fi
-  if ! pactl list short sources 2>/dev/null | awk '{print $2}' | grep -qv '\.monitor$'; then
+  if ! ask_sound_server list short sources 2>/dev/null | awk '{print $2}' | grep -qv '\.monitor$'; then
     echo "Warning: no microphone found; plug one in before publishing." >&2
   fi
 }
@@ -185,22 +235,6 @@ if [ ! -x "$NGINX" ] || [ ! -f "$RTMP_MODULE" ]; then
   echo "nginx with its RTMP module is missing (packages nginx-light and libnginx-mod-rtmp)." >&2
   exit 1
 fi
-
-STATE_DIR=$(mktemp -d /tmp/ostro-run.XXXXXX)
-chmod 700 "$STATE_DIR"
-STARTED_PIDS=()
-stop_everything() {
-  local pid
-  for pid in "${STARTED_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${STARTED_PIDS[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$STATE_DIR"
-}
-trap stop_everything EXIT
-trap 'exit 130' INT TERM
 
 # A port on 127.0.0.1 that nothing listens on at the moment.
 free_port() {

@@ -125,6 +125,9 @@ int VyxAudioCapture::openDevice(int deviceId)
     // One encoder frame per callback.
     unsigned int bufferFrames = static_cast<unsigned int>(m_audioEncoder->getFrameSize() / kBytesPerSample / m_channels);
     try {
+        // A fresh library object on a freshly read configuration: a sound server
+        // started since the last try is found.
+        linuxReloadAudioConfiguration();
         m_audioDevice = new RtAudio(linuxAudioBackend());
         RtAudio::StreamParameters input;
         input.deviceId = deviceId == -1 ? m_audioDevice->getDefaultInputDevice() : static_cast<unsigned int>(deviceId);
@@ -198,6 +201,7 @@ QMap<int, QString> VyxAudioCapture::listInputDevices()
 {
     QMap<int, QString> devices;
     try {
+        linuxReloadAudioConfiguration();   // a sound server started since the last list counts
         RtAudio audio(linuxAudioBackend());
         const unsigned int count = audio.getDeviceCount();
         for (unsigned int index = 0; index < count; ++index) {

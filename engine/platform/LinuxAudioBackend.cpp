@@ -1,14 +1,12 @@
 #include "LinuxAudioBackend.h"
 
-#include <QByteArray>
 #include <QDir>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <alsa/asoundlib.h>
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
 
-#include <cstring>
-
+#include <chrono>
 #include <vector>
 
 // ALSA first: its `default` device (routed through PulseAudio's ALSA plugin where
@@ -29,41 +27,66 @@ RtAudio::Api linuxAudioBackend()
     return RtAudio::UNSPECIFIED;
 }
 
+// ALSA decides whether `default` goes through PulseAudio by a hook that asks for a
+// server while the configuration is read; freeing the global configuration makes
+// the next open read it, and ask, again. Devices already open keep what they use.
+void linuxReloadAudioConfiguration()
+{
+    if (linuxAudioBackend() == RtAudio::LINUX_ALSA)
+        snd_config_update_free_global();
+}
+
 namespace {
 
-const char kUnixPrefix[] = "unix:";
+// How long a sound server may take to accept the probe's client. A local server
+// answers within milliseconds; a second allows for a loaded machine while keeping
+// a hung server from freezing the caller for long.
+const std::chrono::milliseconds kServerAnswerTimeout(1000);
 
-// The socket the server listens on; empty when the server is named otherwise.
-QByteArray soundServerSocketPath()
+const char kProbeClientName[] = "ostro";
+
+bool connectionSettled(pa_context_state_t state)
 {
-    const QByteArray named = qgetenv("PULSE_SERVER");
-    if (!named.isEmpty())
-        return named.startsWith(kUnixPrefix) ? named.mid(int(sizeof(kUnixPrefix)) - 1) : QByteArray();
-    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
-        runtime = "/run/user/" + QByteArray::number(static_cast<qulonglong>(getuid()));
-    return runtime + "/pulse/native";
+    return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+}
+
+// Runs the loop until the connection is ready or failed, or the time is up.
+pa_context_state_t waitForConnection(pa_mainloop *loop, pa_context *context)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + kServerAnswerTimeout;
+    pa_context_state_t state = pa_context_get_state(context);
+    while (!connectionSettled(state)) {
+        const auto leftUs = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+        if (leftUs <= 0)
+            break;
+        if (pa_mainloop_prepare(loop, static_cast<int>(leftUs)) < 0 || pa_mainloop_poll(loop) < 0
+            || pa_mainloop_dispatch(loop) < 0)
+            break;
+        state = pa_context_get_state(context);
+    }
+    return state;
 }
 
 }  // namespace
 
+// A context connected to the default server (no name: libpulse applies its own
+// search) on a loop of this thread's own, so any thread may ask.
 bool linuxSoundServerReachable()
 {
-    const QByteArray path = soundServerSocketPath();
-    if (path.isEmpty())
-        return true;
-    sockaddr_un address;
-    std::memset(&address, 0, sizeof(address));
-    address.sun_family = AF_UNIX;
-    if (path.size() >= int(sizeof(address.sun_path)))
+    pa_mainloop *loop = pa_mainloop_new();
+    if (loop == nullptr)
         return false;
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return false;
-    const bool reached = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
-    ::close(socket);
-    return reached;
+    bool ready = false;
+    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), kProbeClientName);
+    if (context != nullptr) {
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0)
+            ready = waitForConnection(loop, context) == PA_CONTEXT_READY;
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+    }
+    pa_mainloop_free(loop);
+    return ready;
 }
 
 bool linuxHasCaptureCard()

@@ -5,10 +5,17 @@
 // The RtAudio back end the capturer uses for the microphone on Linux.
 RtAudio::Api linuxAudioBackend();
 
-// Whether a PulseAudio-compatible sound server (PulseAudio or PipeWire's) takes
-// connections on its socket: PULSE_SERVER's "unix:" path when set, otherwise the
-// user's runtime folder. A server named by a network address counts as reachable,
-// since only its own client library could tell.
+// Makes the next opening of an audio device read the sound system's configuration
+// anew. ALSA reads it once per process and keeps it, and with it whether its
+// `default` device goes through a sound server: a server that came up after the
+// first try would stay unused until the program restarts. Call on the thread that
+// opens the device, before creating the RtAudio object.
+void linuxReloadAudioConfiguration();
+
+// Whether a PulseAudio-compatible sound server (PulseAudio or PipeWire's) accepts
+// a client, found where the sound library itself looks: PULSE_SERVER, client.conf's
+// default-server, the runtime folder, a session's home without one (root's), the
+// system-wide server. Never starts a server; gives up after a short bounded wait.
 bool linuxSoundServerReachable();
 
 // Whether ALSA has a capture device of its own (a sound card that records without

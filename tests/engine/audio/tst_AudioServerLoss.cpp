@@ -21,9 +21,8 @@
 
 #include <sys/resource.h>
 
-// The sound server dies in the middle of a broadcast. A process of its own: ALSA
-// reads its configuration once per process, and this one talks to a server of the
-// test's own, which the test kills.
+// The sound server dies in the middle of a broadcast. A process of its own: it
+// talks to a server of the test's own, which the test kills.
 class TestAudioServerLoss : public QObject
 {
     Q_OBJECT

@@ -8,9 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The capture with no audio server reachable. A process of its own: ALSA reads its
-// configuration (whether `default` goes through PulseAudio) once per process, at
-// the first use, so this state cannot share a process with the live-server tests.
+// The capture with no audio server reachable. A process of its own, whose
+// PULSE_SERVER names a socket that does not exist, away from the session's server.
 class tst_VyxAudioCaptureNoServer : public QObject
 {
     Q_OBJECT
