@@ -71,8 +71,9 @@ VyxPictureSource *VyxAddSource::askPicture(QWidget *window, QString *chosenPath)
     VYX_WARN("the picture %s cannot be read: %s", qPrintable(path), qPrintable(picture->loadErrorText()));
     const QString cause = pictureErrorText(picture->loadError());
     delete picture;
+    // The file's name on a line of its own: a long name does not break the sentence.
     KytMessageBox::critical(nullptr, tr("add picture"),
-                            tr("The picture \"%1\" cannot be added: %2.").arg(QFileInfo(path).fileName(), cause),
+                            tr("%1\nThis picture cannot be added: %2.").arg(QFileInfo(path).fileName(), cause),
                             QMessageBox::Ok);
     return nullptr;
 }

@@ -555,7 +555,7 @@ void TestVyxMainWindow::unreadablePictureIsRefusedAtOnce()
     setFileChooser([path](QWidget *, const QString &, const QString &) { return path; });
     QTest::mouseClick(window->findChild<QToolButton *>("addPicBtn"), Qt::LeftButton);
     setFileChooser(nullptr);
-    QCOMPARE(reported, QString("The picture \"%1\" cannot be added: %2.").arg(fileName, cause));
+    QCOMPARE(reported, QString("%1\nThis picture cannot be added: %2.").arg(fileName, cause));
     QCOMPARE(listedSourceCount(), 0);
 }
 
