@@ -477,11 +477,13 @@ void VyxMainWindow::onDesktopGrabDestroy()
     showNormal();
 }
 
+// A file that gives no picture is reported by askPicture and never reaches the
+// scene, so no later check for a missing picture is needed.
 void VyxMainWindow::onAddPic()
 {
     QString path;
     if (VyxPictureSource *picture = VyxAddSource::askPicture(this, &path))
-        addToShownScene(picture, QFileInfo(path).fileName(), tr("the picture cannot be read."));
+        addToShownScene(picture, QFileInfo(path).fileName());
 }
 
 void VyxMainWindow::onAddFileSource()

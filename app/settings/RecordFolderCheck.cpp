@@ -1,9 +1,14 @@
 // Whether recordings can be written into a folder, checked when the user applies it.
 #include "RecordFolderCheck.h"
 
+#include "VyxLog.h"
+#include "VyxRecordingFault.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <cerrno>
 
 QString RecordFolderCheck::problem(const QString &folder)
 {
@@ -18,13 +23,22 @@ QString RecordFolderCheck::problem(const QString &folder)
             return tr("It is a file, not a folder.");
         return tr("It cannot be created because \"%1\" is a file, not a folder.").arg(existing);
     }
-    QString error;
-    if (!canCreateFileIn(existing, &error)) {
-        if (QFileInfo(existing) == QFileInfo(folder))
-            return tr("Files cannot be written into it (%1).").arg(error);
-        return tr("It cannot be created inside \"%1\" (%2).").arg(existing, error);
-    }
+    int errorNumber = 0;
+    if (!canCreateFileIn(existing, &errorNumber))
+        return unwritableText(VyxRecordingFault::fromErrno(errorNumber, existing), existing,
+                              QFileInfo(existing) == QFileInfo(folder));
     return QString();
+}
+
+// In the user's words only: the system's (which may say "no such file" of a
+// folder that is there) would only mislead.
+QString RecordFolderCheck::unwritableText(VyxRecordingFault::Kind fault, const QString &existing, bool isTheFolder)
+{
+    if (fault == VyxRecordingFault::DiskFull)
+        return tr("The disk is full.");
+    if (isTheFolder)
+        return tr("Files cannot be written into it.");
+    return tr("It cannot be created inside \"%1\".").arg(existing);
 }
 
 // The folder itself when something exists under its name, else the nearest
@@ -43,11 +57,14 @@ QString RecordFolderCheck::nearestExisting(const QString &folder)
 
 // A real write settles what permission bits cannot: read-only mounts, access
 // lists, and an administrator for whom every bit says yes.
-bool RecordFolderCheck::canCreateFileIn(const QString &folder, QString *error)
+bool RecordFolderCheck::canCreateFileIn(const QString &folder, int *errorNumber)
 {
     QTemporaryFile probe(folder + QStringLiteral("/.record-check-XXXXXX"));
+    errno = 0;
     if (probe.open())
         return true;   // removed again when probe goes
-    *error = probe.errorString();
+    *errorNumber = errno;
+    VYX_WARN("cannot create a file in %s (%s)", qPrintable(folder),
+             qPrintable(VyxRecordingFault::systemText(*errorNumber)));
     return false;
 }

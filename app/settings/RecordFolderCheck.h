@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VyxRecordingFault.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -17,5 +19,6 @@ public:
 
 private:
     static QString nearestExisting(const QString &folder);
-    static bool canCreateFileIn(const QString &folder, QString *error);
+    static bool canCreateFileIn(const QString &folder, int *errorNumber);
+    static QString unwritableText(VyxRecordingFault::Kind fault, const QString &existing, bool isTheFolder);
 };

@@ -9,6 +9,7 @@
 #include "VyxCameraSelectorDialog.h"
 #include "VyxCameraSource.h"
 #include "VyxFileSource.h"
+#include "VyxLog.h"
 #include "VyxMediaSelectorDialog.h"
 #include "VyxNetStreamSource.h"
 #include "VyxPictureSource.h"
@@ -16,6 +17,8 @@
 #include "VideoCaptureDevices.h"
 #include "VyxWindowsCaptureSource.h"
 #include "WindowPlacement.h"
+
+#include <QFileInfo>
 
 namespace {
 // Cameras deliver at their own pace; polling faster than the frame rate keeps the
@@ -62,7 +65,35 @@ VyxPictureSource *VyxAddSource::askPicture(QWidget *window, QString *chosenPath)
         return nullptr;
     if (chosenPath != nullptr)
         *chosenPath = path;
-    return new VyxPictureSource(path);
+    auto *picture = new VyxPictureSource(path);
+    if (picture->isLoaded())
+        return picture;
+    VYX_WARN("the picture %s cannot be read: %s", qPrintable(path), qPrintable(picture->loadErrorText()));
+    const QString cause = pictureErrorText(picture->loadError());
+    delete picture;
+    // The file's name on a line of its own: a long name does not break the sentence.
+    KytMessageBox::critical(nullptr, tr("add picture"),
+                            tr("%1\nThis picture cannot be added: %2.").arg(QFileInfo(path).fileName(), cause),
+                            QMessageBox::Ok);
+    return nullptr;
+}
+
+// The image library's reasons, as the lecturer can act on them: another file, or
+// the same picture saved again.
+QString VyxAddSource::pictureErrorText(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::FileNotFoundError:
+        return tr("the file cannot be opened");
+    case QImageReader::UnsupportedFormatError:
+        return tr("the file is not a PNG, BMP, JPEG or GIF picture");
+    case QImageReader::InvalidDataError:
+        return tr("the file is damaged or incomplete");
+    case QImageReader::DeviceError:
+    case QImageReader::UnknownError:
+        break;
+    }
+    return tr("the file cannot be read");
 }
 
 VyxFileSource *VyxAddSource::askMediaFile(QWidget *window, QString *chosenPath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QString>
 
 class DesktopGrabber;
@@ -39,6 +40,8 @@ public:
     // parent. With no camera on the machine a message says so and nothing is added.
     static VyxCameraSource *askCamera(QWidget *window);
     // The file chooser for a picture; a loaded picture source without parent.
+    // A file that gives no picture is reported at once in a message box naming the
+    // file and the cause, and null is returned: nothing is added.
     // The chosen path goes to chosenPath when one is given.
     static VyxPictureSource *askPicture(QWidget *window, QString *chosenPath = nullptr);
     // The file chooser for a video or audio file; a started file source without parent.
@@ -59,4 +62,7 @@ public:
         DesktopGrabber *frame = nullptr;
     };
     static ScreenArea createScreenArea(QWidget *window, VyxImageProcess *editor);
+
+private:
+    static QString pictureErrorText(QImageReader::ImageReaderError error);
 };

@@ -81,8 +81,9 @@ bool VyxRecordingWriter::begin(const QString &folder, const MString &scriptBody,
         fail(QStringLiteral("record dir is not set."), tr("no recording folder is set"));
         return false;
     }
+    errno = 0;
     if (!QDir().mkpath(folder)) {
-        fail(QStringLiteral("mkdir error, dir=%1").arg(folder),
+        fail(QStringLiteral("mkdir error, dir=%1 (%2)").arg(folder, VyxRecordingFault::systemText(errno)),
              tr("the recording folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
@@ -201,9 +202,8 @@ bool VyxRecordingWriter::openFile()
         const QString name = file->fileName();
         delete file;
         if (!taken) {
-            fail(QStringLiteral("open flv file error, file=%1").arg(name),
-                 tr("the recording file cannot be created in %1 (%2)")
-                     .arg(QDir::toNativeSeparators(m_folder), writeErrorText(openError)));
+            fail(QStringLiteral("open flv file error, file=%1 (%2)").arg(name, VyxRecordingFault::systemText(openError)),
+                 faultText(VyxRecordingFault::fromErrno(openError, m_folder)));
             return false;
         }
     }
@@ -222,8 +222,8 @@ bool VyxRecordingWriter::writeBytes(const QByteArray &bytes)
         return true;
     const int writeError = errno;
     m_file->resize(endOfLastTag);
-    fail(QStringLiteral("write flv tag error, disable record. (%1)").arg(QString::fromLocal8Bit(std::strerror(writeError))),
-         writeErrorText(writeError));
+    fail(QStringLiteral("write flv tag error, disable record. (%1)").arg(VyxRecordingFault::systemText(writeError)),
+         faultText(VyxRecordingFault::fromErrno(writeError, m_folder)));
     return false;
 }
 
@@ -278,17 +278,22 @@ void VyxRecordingWriter::fail(const QString &logLine, const QString &userText)
     emit problem(userText);
 }
 
-QString VyxRecordingWriter::writeErrorText(int errorNumber) const
+// What the lecturer reads after "not recording:": the folder named where it is
+// the one to change, and no words of the system's, which the log keeps.
+QString VyxRecordingWriter::faultText(VyxRecordingFault::Kind fault) const
 {
-    switch (errorNumber) {
-    case ENOSPC:
-    case EDQUOT:
+    const QString folder = QDir::toNativeSeparators(m_folder);
+    switch (fault) {
+    case VyxRecordingFault::FolderNotWritable:
+        return tr("the recording folder %1 cannot be written").arg(folder);
+    case VyxRecordingFault::FolderMissing:
+        return tr("the recording folder %1 does not exist").arg(folder);
+    case VyxRecordingFault::DiskFull:
         return tr("the disk is full");
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return tr("the recording folder is read-only");
-    default:
-        return tr("writing the recording failed (%1)").arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    case VyxRecordingFault::FileTooLarge:
+        return tr("the recording file has reached the largest size its disk allows");
+    case VyxRecordingFault::WriteFailed:
+        break;
     }
+    return tr("the recording file cannot be written");
 }

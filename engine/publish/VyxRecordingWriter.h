@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MStream.h"
+#include "VyxRecordingFault.h"
 #include "VyxThread.h"
 
 #include <QByteArray>
@@ -57,7 +58,8 @@ public:
     QString fileName() const;
 
 signals:
-    // Once per recording, in the program's language; emitted on the writer's or the
+    // Once per recording, in the program's language and in words the lecturer can
+    // act on (VyxRecordingFault), never the system's; emitted on the writer's or the
     // publishing thread.
     void problem(const QString &text);
 
@@ -80,7 +82,7 @@ private:
     void completeMetaData();
     void closeFile();
     void fail(const QString &logLine, const QString &userText);
-    QString writeErrorText(int errorNumber) const;
+    QString faultText(VyxRecordingFault::Kind fault) const;
 
     // --- guarded by m_lock
     mutable QMutex m_lock;

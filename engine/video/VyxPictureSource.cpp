@@ -3,13 +3,20 @@
 #include <QImageReader>
 #include <QMovie>
 
+// An animation's first frame is read here as well, so that a damaged GIF is known
+// at once and the scene shows the first frame before the movie's timer fires.
 VyxPictureSource::VyxPictureSource(const QString &fileName)
     : QObject(nullptr)
 {
-    if (isAnimation(fileName))
-        startMovie(fileName);
-    else
-        loadStill(fileName);
+    if (isAnimation(fileName)) {
+        QImageReader reader(fileName, QByteArrayLiteral("gif"));
+        if (readFirstPicture(reader))
+            startMovie(fileName);
+    } else {
+        QImageReader reader(fileName);
+        reader.setDecideFormatFromContent(true);
+        readFirstPicture(reader);
+    }
 }
 
 // The ending is compared with its case: "photo.Gif" is shown as a still image.
@@ -26,13 +33,17 @@ void VyxPictureSource::startMovie(const QString &fileName)
     m_movie->start();
 }
 
-void VyxPictureSource::loadStill(const QString &fileName)
+bool VyxPictureSource::readFirstPicture(QImageReader &reader)
 {
-    QImageReader reader(fileName);
-    reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();  // null when the file cannot be read
+    m_loaded = !image.isNull();
+    if (!m_loaded) {
+        m_loadError = reader.error();
+        m_loadErrorText = reader.errorString();
+    }
     QMutexLocker locker(&m_imageLock);
     m_latestImage = image;
+    return m_loaded;
 }
 
 QString VyxPictureSource::sourceName() const

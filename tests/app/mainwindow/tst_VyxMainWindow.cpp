@@ -23,6 +23,7 @@
 #include "VideoCaptureDevices.h"
 #include "WebApiSettings.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,7 +114,8 @@ private slots:
     void addTextSourceGoesToTheShownScene();
     void networkAddressGoesToTheShownScene();
     void sourceWithoutPictureIsReported();
-    void corruptPictureIsReported();
+    void unreadablePictureIsRefusedAtOnce_data();
+    void unreadablePictureIsRefusedAtOnce();
     void noCameraSaysSoAndAddsNothing();
     void cameraDialogListsTheCaptureDevices();
     void screenAreaMinimisesUntilItsFrameCloses();
@@ -514,26 +516,47 @@ void TestVyxMainWindow::sourceWithoutPictureIsReported()
     QCOMPARE(listedSourceCount(), 1);  // still there for the user to delete
 }
 
-void TestVyxMainWindow::corruptPictureIsReported()
+// A picture file that gives no picture is read when it is added: the box naming
+// the file and the cause is up before the click returns, and the scene stays empty.
+void TestVyxMainWindow::unreadablePictureIsRefusedAtOnce_data()
 {
-    const QString broken = QDir::temp().filePath("tst_VyxMainWindow_broken.png");
-    QFile file(broken);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\x89PNG not really a picture");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");   // "truncated" for a whole PNG cut in half
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("truncated PNG") << "tst_VyxMainWindow_truncated.png" << QByteArray("truncated")
+                                   << "the file is damaged or incomplete";
+    QTest::newRow("garbage named .png") << "tst_VyxMainWindow_garbage.png"
+                                        << QByteArray("\x89PNG not really a picture")
+                                        << "the file is not a PNG, BMP, JPEG or GIF picture";
+}
+
+void TestVyxMainWindow::unreadablePictureIsRefusedAtOnce()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    if (content == "truncated") {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QBuffer whole;
+        QVERIFY(whole.open(QIODevice::WriteOnly) && image.save(&whole, "PNG"));
+        content = whole.data().left(whole.data().size() / 2);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
     file.close();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    setFileChooser([broken](QWidget *, const QString &, const QString &) { return broken; });
-    QTest::mouseClick(window->findChild<QToolButton *>("addPicBtn"), Qt::LeftButton);
-    setFileChooser(nullptr);
-    QCOMPARE(listedSourceCount(), 1);
 
     QString reported;
     okNextMessageBox(&reported);
-    QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty(), kModalTimeoutMs);
-    QVERIFY2(reported.contains("tst_VyxMainWindow_broken.png") && reported.contains("cannot be read"),
-             qPrintable(reported));
-    QFile::remove(broken);
+    setFileChooser([path](QWidget *, const QString &, const QString &) { return path; });
+    QTest::mouseClick(window->findChild<QToolButton *>("addPicBtn"), Qt::LeftButton);
+    setFileChooser(nullptr);
+    QCOMPARE(reported, QString("%1\nThis picture cannot be added: %2.").arg(fileName, cause));
+    QCOMPARE(listedSourceCount(), 0);
 }
 
 void TestVyxMainWindow::noCameraSaysSoAndAddsNothing()

@@ -238,6 +238,7 @@ private slots:
     void audioFailureIsReportedAndStops_data();
     void audioFailureIsReportedAndStops();
     void stopWithNothingRunningIsHarmless();
+    void unwritableRecordingFolderShowsInStatusLine_data();
     void unwritableRecordingFolderShowsInStatusLine();
     void formatBytes_data();
     void formatBytes();
@@ -494,21 +495,34 @@ void tst_PublishPipeline::stopWithNothingRunningIsHarmless()
     QVERIFY(!pipeline.isRunning());
 }
 
-// A recording folder that cannot be made: the status line says so for the rest of
-// the broadcast, no error box stops it, and publishing goes on.
+// A recording folder that cannot be used: the status line says why in words the
+// lecturer can act on for the rest of the broadcast, no error box stops it, and
+// publishing goes on.
+void tst_PublishPipeline::unwritableRecordingFolderShowsInStatusLine_data()
+{
+    QTest::addColumn<QString>("folder");   // "below a file": a folder whose parent is a plain file
+    QTest::addColumn<QString>("cause");    // %1 is the folder
+    // Not even root can make a folder below a plain file.
+    QTest::newRow("cannot be made") << "below a file" << "the recording folder %1 cannot be created";
+    // /proc exists but takes no file, and says "no such file or directory".
+    QTest::newRow("/proc") << "/proc" << "the recording folder %1 cannot be written";
+}
+
 void tst_PublishPipeline::unwritableRecordingFolderShowsInStatusLine()
 {
+    QFETCH(QString, folder);
+    QFETCH(QString, cause);
     Scene scene(kOutputSize);
     NginxRtmpServer nginx;
     QVERIFY2(nginx.start(), qPrintable(nginx.error()));
     QTemporaryDir dir;
-    QFile blocker(dir.filePath(QStringLiteral("a-file")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    // A folder below a plain file cannot be made, not even by root.
+    if (folder == QLatin1String("below a file")) {
+        QFile blocker(dir.filePath(QStringLiteral("a-file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        folder = blocker.fileName() + QStringLiteral("/lectures");
+    }
     MOption::instance()->setOption(QStringLiteral("true"), QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
-    MOption::instance()->setOption(blocker.fileName() + QStringLiteral("/lectures"), QStringLiteral("save_path"),
-                                   QStringLiteral("Video_Save"));
+    MOption::instance()->setOption(folder, QStringLiteral("save_path"), QStringLiteral("Video_Save"));
     VyxPublishPipeline pipeline;
     WindowStandIn window(&pipeline);
     QString line;
@@ -518,9 +532,9 @@ void tst_PublishPipeline::unwritableRecordingFolderShowsInStatusLine()
         sent = bytes;
     });
     QVERIFY(pipeline.start(nginx.rtmpUrl(QStringLiteral("unrecorded"))));
-    QTRY_VERIFY_WITH_TIMEOUT(line.contains(QStringLiteral("not recording: the recording folder")) && sent > 10000,
-                             8000);
-    QVERIFY2(line.contains(QStringLiteral("cannot be created")), qPrintable(line));
+    QTRY_VERIFY_WITH_TIMEOUT(line.contains(QStringLiteral("not recording:")) && sent > 10000, 8000);
+    QVERIFY2(line.endsWith(QStringLiteral("not recording: ") + cause.arg(folder) + QStringLiteral("  ")),
+             qPrintable(line));
     pipeline.stop();
     QVERIFY(window.errors.isEmpty());
     writeSettings(QStringLiteral("AAC"));

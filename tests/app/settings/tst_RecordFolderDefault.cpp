@@ -57,6 +57,8 @@ private slots:
     void folderCheck_data();
     void folderCheck();
     void folderWithoutWritePermission();
+    void foldersThatTakeNoFile_data();
+    void foldersThatTakeNoFile();
 };
 
 void TestRecordFolderDefault::largestFixedDriveWins_data()
@@ -156,8 +158,26 @@ void TestRecordFolderDefault::folderWithoutWritePermission()
     const QString inside = RecordFolderCheck::problem(dir.path());
     const QString below = RecordFolderCheck::problem(dir.filePath(QStringLiteral("new")));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY2(inside.startsWith(QStringLiteral("Files cannot be written into it")), qPrintable(inside));
-    QVERIFY2(below.startsWith(QStringLiteral("It cannot be created inside")), qPrintable(below));
+    QCOMPARE(inside, QStringLiteral("Files cannot be written into it."));
+    QCOMPARE(below, QStringLiteral("It cannot be created inside \"%1\".").arg(dir.path()));
+}
+
+// Folders that exist but refuse new files even to the administrator, each in its
+// own way ("no such file" from /proc, "permission denied" from /sys): the user
+// reads what to do, never the system's misleading words.
+void TestRecordFolderDefault::foldersThatTakeNoFile_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("/proc") << "/proc" << "Files cannot be written into it.";
+    QTest::newRow("/sys") << "/sys" << "Files cannot be written into it.";
+    QTest::newRow("below /proc") << "/proc/lectures" << "It cannot be created inside \"/proc\".";
+}
+
+void TestRecordFolderDefault::foldersThatTakeNoFile()
+{
+    QFETCH(QString, folder);
+    QTEST(RecordFolderCheck::problem(folder), "problem");
 }
 
 QTEST_GUILESS_MAIN(TestRecordFolderDefault)

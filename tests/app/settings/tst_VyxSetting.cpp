@@ -408,10 +408,15 @@ void TestVyxSetting::languageStoredByFileName()
 
 void TestVyxSetting::unusableRecordFolderIsReportedAndKept_data()
 {
-    QTest::addColumn<QString>("relativeFolder");   // below a temporary folder holding a file "taken"
+    QTest::addColumn<QString>("relativeFolder");   // below a temporary folder holding a file "taken", or absolute
     QTest::addColumn<QString>("reason");
     QTest::newRow("a file") << "taken" << "It is a file, not a folder.";
     QTest::newRow("below a file") << "taken/recordings" << "is a file, not a folder";
+    // An absolute folder stays itself. /proc refuses new files with "no such file
+    // or directory", which the user must not read of a folder that is there.
+    QTest::newRow("a folder that takes no file") << "/proc"
+                                                 << "Recordings cannot be saved in \"/proc\". "
+                                                    "Files cannot be written into it.";
 }
 
 // Recording to a folder that cannot hold files would fail only at the next
@@ -422,7 +427,7 @@ void TestVyxSetting::unusableRecordFolderIsReportedAndKept()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(QStringLiteral("taken")), "not a folder"));
-    const QString folder = dir.filePath(relativeFolder);
+    const QString folder = QDir::isAbsolutePath(relativeFolder) ? relativeFolder : dir.filePath(relativeFolder);
     VyxSetting::setFolderChooser([&](const QString &) { return folder; });
     VyxSettingDialog dialog;
     dialog.show();

@@ -15,6 +15,9 @@
 #include <QtTest>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstring>
 
@@ -107,6 +110,69 @@ QString mountTmpfs(const QString &parent, const QString &options)
     return target;
 }
 
+// The folder a failures() case records into, made under parent as place says:
+// "tmpfs:<options>" a small file system mounted there; "/proc" or "/sys" that
+// folder itself; "removed" a folder deleted once the writer made it; "below a
+// file" a folder whose parent is a plain file; "size limit" a folder where this
+// process may write no file larger than kSizeLimitBytes (as on a FAT disk).
+class RecordingPlace
+{
+public:
+    static const rlim_t kSizeLimitBytes = 64 * 1024;
+
+    RecordingPlace(const QString &parent, const QString &place) : m_place(place)
+    {
+        if (place.startsWith(QLatin1String("tmpfs:"))) {
+            m_folder = mountTmpfs(parent, place.mid(int(std::strlen("tmpfs:"))));
+            m_mounted = !m_folder.isEmpty();
+        } else if (place.startsWith(QLatin1Char('/'))) {
+            m_folder = place;
+        } else if (place == QLatin1String("below a file")) {
+            QFile file(parent + QStringLiteral("/a-file"));
+            if (file.open(QIODevice::WriteOnly))
+                m_folder = file.fileName() + QStringLiteral("/lectures");
+        } else {
+            m_folder = parent + QStringLiteral("/lectures");
+        }
+    }
+    ~RecordingPlace()
+    {
+        afterFinish();
+        if (m_mounted)
+            umount(m_folder.toUtf8().constData());
+    }
+
+    QString folder() const { return m_folder; }
+
+    // Between the writer's begin(), which makes the folder, and its first file.
+    void afterBegin()
+    {
+        if (m_place == QLatin1String("removed")) {
+            QDir(m_folder).removeRecursively();
+        } else if (m_place == QLatin1String("size limit")) {
+            // Over the limit a write fails with EFBIG instead of ending the process.
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &m_previousLimit);
+            rlimit limit = m_previousLimit;
+            limit.rlim_cur = kSizeLimitBytes;
+            m_limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+    }
+    void afterFinish()
+    {
+        if (m_limited)
+            setrlimit(RLIMIT_FSIZE, &m_previousLimit);
+        m_limited = false;
+    }
+
+private:
+    QString m_place;
+    QString m_folder;
+    bool m_mounted = false;
+    bool m_limited = false;
+    rlimit m_previousLimit{};
+};
+
 }  // namespace
 
 void TestRecordingWriter::initTestCase()
@@ -172,40 +238,51 @@ void TestRecordingWriter::fileHoldsEverythingWithTrueMetaData()
              flvmeta.standardOutput.constData());
 }
 
-// A disk that cannot take the recording: reported once, in words for the user;
-// what was written up to then stays a whole, playable file.
+// A place that cannot take the recording: reported once, in words the lecturer
+// can act on (never the system's, nor a second pair of brackets); what was
+// written up to then stays a whole, playable file.
 void TestRecordingWriter::failures_data()
 {
-    QTest::addColumn<QString>("mountOptions");
-    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("place");   // how the folder is made (see RecordingPlace)
+    QTest::addColumn<QString>("cause");   // the whole text; %1 is the folder
     QTest::addColumn<bool>("fileLeft");
-    QTest::newRow("full disk") << "size=64k" << "the disk is full" << true;
-    QTest::newRow("read-only folder") << "ro,size=1m" << "the recording folder is read-only" << false;
+    QTest::newRow("full disk") << "tmpfs:size=64k" << "the disk is full" << true;
+    QTest::newRow("read-only file system") << "tmpfs:ro,size=1m" << "the recording folder %1 cannot be written"
+                                           << false;
+    // /proc refuses new files with "no such file or directory"; /sys with "permission denied".
+    QTest::newRow("/proc") << "/proc" << "the recording folder %1 cannot be written" << false;
+    QTest::newRow("/sys") << "/sys" << "the recording folder %1 cannot be written" << false;
+    QTest::newRow("folder gone before the first tag") << "removed" << "the recording folder %1 does not exist"
+                                                      << false;
+    QTest::newRow("folder below a file") << "below a file" << "the recording folder %1 cannot be created"
+                                         << false;
+    QTest::newRow("largest file size reached") << "size limit"
+                                               << "the recording file has reached the largest size its disk allows"
+                                               << true;
 }
 
 void TestRecordingWriter::failures()
 {
-    QFETCH(QString, mountOptions);
+    QFETCH(QString, place);
     QFETCH(QString, cause);
     QFETCH(bool, fileLeft);
     QTemporaryDir dir;
-    const QString folder = mountTmpfs(dir.path(), mountOptions);
+    RecordingPlace recordingPlace(dir.path(), place);
+    const QString folder = recordingPlace.folder();
     if (folder.isEmpty())
-        QSKIP("this machine does not let the test mount a small file system");
-    struct Unmount
-    {
-        QString path;
-        ~Unmount() { umount(path.toUtf8().constData()); }
-    } unmountAtEnd{folder};
+        QSKIP("this machine does not let the test make this place");
     {
         VyxRecordingWriter writer;
         QSignalSpy problems(&writer, &VyxRecordingWriter::problem);
-        QVERIFY(beginWith(writer, folder));
-        appendFixtureTwice(writer);
+        if (beginWith(writer, folder)) {
+            recordingPlace.afterBegin();
+            appendFixtureTwice(writer);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(problems.size(), 1, kProblemWithinMs);
-        QVERIFY2(problems.first().first().toString().contains(cause), qPrintable(problems.first().first().toString()));
+        QCOMPARE(problems.first().first().toString(), cause.arg(folder));
         appendFixtureTwice(writer);   // goes nowhere, reported no more
         writer.finish();
+        recordingPlace.afterFinish();
         QCOMPARE(problems.size(), 1);
         const QStringList files = flvFiles(folder);
         QCOMPARE(files.size(), fileLeft ? 1 : 0);

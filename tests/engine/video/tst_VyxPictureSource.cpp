@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -61,8 +62,8 @@ private slots:
     void gifAnimates_data();
     void gifAnimates();
     void mixedCaseGifEndingIsStill();
-    void missingFileGivesNullImage_data();
-    void missingFileGivesNullImage();
+    void unreadableFileGivesNullImageAndItsCause_data();
+    void unreadableFileGivesNullImageAndItsCause();
     void stopCaptureEndsAnimationAndDeletesLater();
 
 private:
@@ -91,6 +92,7 @@ void TestVyxPictureSource::stillPicturesLoad()
     const QString path = writeStill(m_dir.path(), fileName, format.constData());
     QVERIFY(!path.isEmpty());
     VyxPictureSource source(path);
+    QVERIFY(source.isLoaded());
     QCOMPARE(source.sourceName(), QStringLiteral("VyxPictureSource"));
     const QImage image = source.latestImage();
     QCOMPARE(image.size(), QSize(40, 20));
@@ -113,6 +115,7 @@ void TestVyxPictureSource::gifAnimates()
     const QString path = MediaFixtures::animatedGif(m_dir.path(), fileName);
     QVERIFY2(!path.isEmpty(), qPrintable(MediaFixtures::lastError()));
     VyxPictureSource source(path);
+    QVERIFY(source.isLoaded());
     QVERIFY(framesSeen(source, kAnimationWatchMs) >= 3);
     QCOMPARE(source.latestImage().size(), QSize(64, 48));
 }
@@ -129,17 +132,42 @@ void TestVyxPictureSource::mixedCaseGifEndingIsStill()
     QCOMPARE(framesSeen(source, kAnimationWatchMs), 1);
 }
 
-void TestVyxPictureSource::missingFileGivesNullImage_data()
+// A file that gives no picture says so and why, at once, and shows nothing.
+void TestVyxPictureSource::unreadableFileGivesNullImageAndItsCause_data()
 {
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("still") << "absent.png";
-    QTest::newRow("animation") << "absent.gif";
+    QTest::addColumn<QByteArray>("content");   // "missing": no file; "truncated": a whole PNG cut in half
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing still") << "absent.png" << QByteArray("missing") << int(QImageReader::FileNotFoundError);
+    QTest::newRow("missing animation") << "absent.gif" << QByteArray("missing")
+                                       << int(QImageReader::FileNotFoundError);
+    QTest::newRow("truncated PNG") << "cut.png" << QByteArray("truncated") << int(QImageReader::InvalidDataError);
+    QTest::newRow("garbage named .png") << "garbage.png" << QByteArray("\x89PNG not really a picture")
+                                        << int(QImageReader::UnsupportedFormatError);
+    QTest::newRow("garbage named .gif") << "garbage.gif" << QByteArray("GIF89a and then nothing of a picture")
+                                        << int(QImageReader::InvalidDataError);
 }
 
-void TestVyxPictureSource::missingFileGivesNullImage()
+void TestVyxPictureSource::unreadableFileGivesNullImageAndItsCause()
 {
     QFETCH(QString, fileName);
-    VyxPictureSource source(QDir(m_dir.path()).filePath(fileName));
+    QFETCH(QByteArray, content);
+    QFETCH(int, error);
+    const QString path = QDir(m_dir.path()).filePath(fileName);
+    if (content == "truncated") {
+        QFile whole(writeStill(m_dir.path(), QStringLiteral("whole.png"), "png"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        content = whole.readAll();
+        content.truncate(content.size() / 2);
+    }
+    if (content != "missing") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+    VyxPictureSource source(path);
+    QVERIFY(!source.isLoaded());
+    QCOMPARE(int(source.loadError()), error);
+    QVERIFY(!source.loadErrorText().isEmpty());
     QVERIFY(source.latestImage().isNull());
     QTest::qWait(100);
     QVERIFY(source.latestImage().isNull());
