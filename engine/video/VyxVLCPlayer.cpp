@@ -387,23 +387,26 @@ void *VyxVLCPlayer::onLockFrame(void *opaque, void **planes)
     return buffer;
 }
 
-// libvlc 3 unlocks a picture when it goes back to libvlc's pool, after it was
-// displayed or when it was dropped; either way its buffer may be used again.
+// libvlc 3 unlocks a picture once it is filled, before it displays it when it is
+// due: the buffer holds the picture about to be shown until that display.
 void VyxVLCPlayer::onUnlockFrame(void *opaque, void *picture, void *const *planes)
 {
     Q_UNUSED(planes);
-    static_cast<VyxVLCPlayer *>(opaque)->m_framePool.release(picture);
+    static_cast<VyxVLCPlayer *>(opaque)->m_framePool.unlocked(picture);
 }
 
 void VyxVLCPlayer::onDisplayFrame(void *opaque, void *picture)
 {
     nameCallingThreadOnce("VyxVLCVideo");
+    auto *self = static_cast<VyxVLCPlayer *>(opaque);
     if (picture)
-        static_cast<VyxVLCPlayer *>(opaque)->storeFrame(static_cast<const uint8_t *>(picture));
+        self->storeFrame(static_cast<const uint8_t *>(picture));
+    // Lent first, so the buffer is never free between its display and its loan.
+    self->m_framePool.displayed(picture);
 }
 
-// The picture is lent to the scene as it is: libvlc does not decode into its
-// buffer again before every image over it has been let go.
+// The picture is lent to the scene as it is: the pool does not hand its buffer
+// to libvlc again before every image over it has been let go.
 void VyxVLCPlayer::storeFrame(const uint8_t *pixels)
 {
     int width;
