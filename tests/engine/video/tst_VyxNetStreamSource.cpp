@@ -153,7 +153,7 @@ void TestVyxNetStreamSource::credentialsNeverReachTheLog()
 
 void TestVyxNetStreamSource::causeOfNoPictureIsLearned_data()
 {
-    QTest::addColumn<QString>("server");  // "python", "silent" or "none"
+    QTest::addColumn<QString>("server");  // "python", "silent", "stalled" or "none"
     QTest::addColumn<QString>("address");  // a file name on the server, or a whole address with %1 for the port
     QTest::addColumn<int>("cause");
     QTest::addColumn<bool>("picture");
@@ -162,6 +162,8 @@ void TestVyxNetStreamSource::causeOfNoPictureIsLearned_data()
     QTest::newRow("refused http") << "none" << "http://127.0.0.1:%1/bars.mp4" << unreachable << false;
     QTest::newRow("refused rtmp") << "none" << "rtmp://127.0.0.1:%1/live/none" << unreachable << false;
     QTest::newRow("no answer") << "silent" << "http://127.0.0.1:%1/bars.mp4" << unreachable << false;
+    QTest::newRow("answer without data") << "stalled" << "http://127.0.0.1:%1/bars.mp4"
+                                         << int(VyxNoPictureCause::NoPictureYet) << false;
     // Answered, but the index lies after the media data and the server cannot seek.
     QTest::newRow("index at end, no ranges") << "python" << "index_at_end.mp4" << unplayable << false;
     QTest::newRow("missing file (404)") << "python" << "no_such_clip.mp4" << unplayable << false;
@@ -180,14 +182,23 @@ void TestVyxNetStreamSource::causeOfNoPictureIsLearned()
     QFETCH(int, cause);
     QFETCH(bool, picture);
     PlainHttpServer python(m_dir.path());
-    QTcpServer silent;  // listens, and never reads nor answers
+    QTcpServer local;  // silent: listens, and never reads nor answers; stalled: answers, sends no data
     QString url = address.arg(TestEnvironment::freeTcpPort());
     if (server == "python") {
         QVERIFY2(python.start(), qPrintable(python.error()));
         url = python.url(address);
-    } else if (server == "silent") {
-        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        url = address.arg(silent.serverPort());
+    } else if (server == "silent" || server == "stalled") {
+        QVERIFY(local.listen(QHostAddress::LocalHost, 0));
+        url = address.arg(local.serverPort());
+    }
+    if (server == "stalled") {
+        connect(&local, &QTcpServer::newConnection, &local, [&local] {
+            while (QTcpSocket *socket = local.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: video/mp4\r\n\r\n");
+                });
+        });
     }
     auto *source = new VyxNetStreamSource;
     QPointer<VyxNetStreamSource> guard(source);
