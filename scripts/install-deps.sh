@@ -31,6 +31,8 @@ PACKAGES=(
   nginx-light libnginx-mod-rtmp ffmpeg flvmeta rtmpdump procps
   # the slow-link and name-resolution tests build private networks (ip, tc)
   iproute2
+  # python's web server, which answers no byte ranges, serves the network-stream tests
+  python3
 )
 
 missing=()

@@ -432,6 +432,29 @@ void VyxMainWindow::addToShownScene(VyxSourceAbstract *source, const QString &la
         reportIfNoPicture(source, label, failureCause);
 }
 
+namespace {
+// The cause a network stream's player learned, told instead of the cause guessed
+// when it was added; the guess when the player knows no more.
+QString learnedCause(VyxSourceAbstract *source, const QString &guessed)
+{
+    auto *stream = dynamic_cast<VyxNetStreamSource *>(source);
+    switch (stream != nullptr ? stream->noPictureCause() : VyxNoPictureCause::Unknown) {
+    case VyxNoPictureCause::Unreachable:
+        return VyxMainWindow::tr("the address cannot be reached (no answer, connection refused or unknown name).");
+    case VyxNoPictureCause::Unplayable:
+        return VyxMainWindow::tr("the server answered, but its stream cannot be played "
+                                 "(format not supported, or it cannot be decoded).");
+    case VyxNoPictureCause::SoundOnly:
+        return VyxMainWindow::tr("the stream holds sound but no video.");
+    case VyxNoPictureCause::NoPictureYet:
+        return VyxMainWindow::tr("the server answers, but its stream has sent no picture yet.");
+    case VyxNoPictureCause::Unknown:
+        break;
+    }
+    return guessed;
+}
+}  // namespace
+
 void VyxMainWindow::reportIfNoPicture(VyxSourceAbstract *source, const QString &label, const QString &failureCause)
 {
     // Sources delete themselves later once removed: only a source still alive and
@@ -442,7 +465,8 @@ void VyxMainWindow::reportIfNoPicture(VyxSourceAbstract *source, const QString &
         if (alive.isNull() || editor.isNull() || !editor->holds(source) || !source->latestImage().isNull())
             return;
         KytMessageBox::warning(this, tr("source"),
-                               tr("%1 shows no picture: %2").arg(label, failureCause), QMessageBox::Ok);
+                               tr("%1 shows no picture: %2").arg(label, learnedCause(source, failureCause)),
+                               QMessageBox::Ok);
     });
 }
 

@@ -1,6 +1,22 @@
 #include "VyxFrameBufferPool.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+// libvlc asks for picture planes on 32-byte boundaries (its SIMD copies and
+// converters rely on it); a cache line is a multiple of that.
+const size_t kBufferAlignment = 64;
+// libvlc 3 keeps one picture between its unlock and its display. Far more waiting
+// means displays stopped coming (an output that never displays); the oldest are
+// then taken as dropped so the pool cannot grow a buffer per frame.
+const size_t kMaxAwaitingDisplay = 8;
+}  // namespace
+
+void VyxFrameBufferPool::FreeBytes::operator()(uint8_t *bytes) const
+{
+    std::free(bytes);
+}
 
 void VyxFrameBufferPool::reset(int bufferBytes)
 {
@@ -24,24 +40,73 @@ uint8_t *VyxFrameBufferPool::acquire()
     if (m_state->bufferBytes <= 0)
         return nullptr;
     for (const std::shared_ptr<Buffer> &buffer : m_state->buffers) {
-        if (!buffer->withLibvlc && buffer->lentImages == 0) {
+        if (buffer->isFree()) {
             buffer->withLibvlc = true;
             return buffer->bytes.get();
         }
     }
+    const size_t rounded = (size_t(m_state->bufferBytes) + kBufferAlignment - 1) / kBufferAlignment * kBufferAlignment;
+    auto *bytes = static_cast<uint8_t *>(std::aligned_alloc(kBufferAlignment, rounded));
+    if (bytes == nullptr)
+        return nullptr;
     std::shared_ptr<Buffer> buffer = std::make_shared<Buffer>();
-    buffer->bytes.reset(new uint8_t[size_t(m_state->bufferBytes)]);
+    buffer->bytes.reset(bytes);
     buffer->withLibvlc = true;
     m_state->buffers.push_back(buffer);
-    return buffer->bytes.get();
+    return bytes;
 }
 
-void VyxFrameBufferPool::release(const void *buffer)
+void VyxFrameBufferPool::unlocked(const void *buffer)
 {
     QMutexLocker locker(&m_state->lock);
     const std::shared_ptr<Buffer> owned = find(buffer);
-    if (owned)
-        owned->withLibvlc = false;
+    if (!owned || !owned->withLibvlc)
+        return;
+    owned->withLibvlc = false;
+    if (owned->displayedEarly) {
+        owned->displayedEarly = false;  // already shown: nothing left to wait for
+        return;
+    }
+    owned->awaitingDisplay = true;
+    owned->unlockNumber = ++m_state->unlocks;
+    boundWaiting();
+}
+
+void VyxFrameBufferPool::displayed(const void *buffer)
+{
+    QMutexLocker locker(&m_state->lock);
+    const std::shared_ptr<Buffer> owned = find(buffer);
+    if (!owned)
+        return;
+    if (owned->withLibvlc) {
+        owned->displayedEarly = true;  // a libvlc that unlocks after display
+        return;
+    }
+    if (!owned->awaitingDisplay)
+        return;  // shown again, or already taken as dropped
+    owned->awaitingDisplay = false;
+    dropWaitingBefore(owned->unlockNumber);
+}
+
+void VyxFrameBufferPool::dropWaitingBefore(uint64_t number)
+{
+    for (const std::shared_ptr<Buffer> &buffer : m_state->buffers) {
+        if (buffer->awaitingDisplay && buffer->unlockNumber < number)
+            buffer->awaitingDisplay = false;
+    }
+}
+
+void VyxFrameBufferPool::boundWaiting()
+{
+    std::vector<uint64_t> waiting;
+    for (const std::shared_ptr<Buffer> &buffer : m_state->buffers) {
+        if (buffer->awaitingDisplay)
+            waiting.push_back(buffer->unlockNumber);
+    }
+    if (waiting.size() <= kMaxAwaitingDisplay)
+        return;
+    std::sort(waiting.begin(), waiting.end());
+    dropWaitingBefore(waiting[waiting.size() - kMaxAwaitingDisplay]);
 }
 
 QImage VyxFrameBufferPool::lendImage(const void *buffer, int width, int height, int bytesPerLine,

@@ -44,6 +44,11 @@ QImage VyxPlayerSource::imageAt(int64_t momentUs)
     return m_player->imageAt(momentUs);
 }
 
+VyxNoPictureCause VyxPlayerSource::noPictureCause() const
+{
+    return m_player->noPictureCause();
+}
+
 void VyxPlayerSource::stopCapture()
 {
     stop();

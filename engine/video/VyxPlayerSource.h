@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VyxNoPictureCause.h"
 #include "VyxSourceAbstract.h"
 #include "VyxThread.h"
 
@@ -23,6 +24,8 @@ public:
     // Stops the thread, waits for it and deletes the source later on the GUI
     // thread. The caller must not use the source afterwards.
     void stopCapture() override;
+    // Why the player has shown no picture so far, as far as it has learned; any thread.
+    VyxNoPictureCause noPictureCause() const;
 
 protected:
     // exitTrace: the trace line logged when the thread ends (empty for none).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vlc/vlc.h>
 
 namespace {
@@ -14,19 +15,38 @@ namespace {
 constexpr int kMessageBytes = 1024;
 const char *const kTag = "libvlc";
 const QString kMask = QStringLiteral("***");
+// libvlc's core names each module it loads with this message.
+const char *const kModuleLoadedFormat = "using %s module \"%s\"";
+
+bool isInputSide(const char *objectType)
+{
+    // The access (a "stream") and access-demux modules reach the address; outputs
+    // (a sound server refusing us, say) say nothing about it.
+    return objectType != nullptr && (std::strcmp(objectType, "stream") == 0 || std::strcmp(objectType, "demux") == 0);
+}
 
 void onLibvlcMessage(void *data, int level, const libvlc_log_t *context, const char *format, va_list args)
 {
-    Q_UNUSED(context);
+    const auto *route = static_cast<const VyxVLCLog *>(data);
+    const char *objectType = nullptr;
+    const char *header = nullptr;
+    uintptr_t id = 0;
+    libvlc_log_get_object(context, &objectType, &header, &id);
     VyxLog *log = VyxLog::instance();
     const bool isError = level >= LIBVLC_ERROR;
     const int ourLevel = isError ? VyxLog::Info : VyxLog::Verbose;
-    if (log->level() > ourLevel)
+    const bool logged = log->level() <= ourLevel;
+    const bool telling = VyxVLCLog::mayHoldFinding(objectType, level, format);
+    if (!logged && !telling)
         return;  // most messages end here, before any formatting
     char text[kMessageBytes];
     vsnprintf(text, sizeof text, format, args);
-    const auto *route = static_cast<const VyxVLCLog *>(data);
-    const QByteArray safe = route->clean(QString::fromUtf8(text)).toUtf8();
+    const QString message = QString::fromUtf8(text);
+    if (telling)
+        route->note(VyxVLCLog::findingsOf(objectType, level, message));
+    if (!logged)
+        return;
+    const QByteArray safe = route->clean(message).toUtf8();
     if (isError)
         log->info(VYX_SOURCE_FILE, __LINE__, __func__, kTag, "%s", safe.constData());
     else
@@ -34,7 +54,8 @@ void onLibvlcMessage(void *data, int level, const libvlc_log_t *context, const c
 }
 }  // namespace
 
-VyxVLCLog::VyxVLCLog(const QString &mrl)
+VyxVLCLog::VyxVLCLog(const QString &mrl, std::atomic<unsigned> *findings)
+    : m_findings(findings)
 {
     const QUrl url(mrl);
     if (!url.isValid() || url.userInfo().isEmpty())
@@ -52,6 +73,36 @@ void VyxVLCLog::attach(libvlc_instance_t *instance)
 {
     if (instance)
         libvlc_log_set(instance, &onLibvlcMessage, this);
+}
+
+bool VyxVLCLog::mayHoldFinding(const char *objectType, int level, const char *format)
+{
+    if (!isInputSide(objectType))
+        return false;
+    return level >= LIBVLC_ERROR || (format != nullptr && std::strcmp(format, kModuleLoadedFormat) == 0);
+}
+
+unsigned VyxVLCLog::findingsOf(const char *objectType, int level, const QString &text)
+{
+    if (!isInputSide(objectType))
+        return 0;
+    // An access that opened reached the address; an HTTP error status is an answer too.
+    static const QRegularExpression opened(QStringLiteral("^using access(_demux)? module "));
+    static const QRegularExpression httpStatus(QStringLiteral("^HTTP [1-5]\\d\\d error"));
+    static const QRegularExpression failedConnection(
+        QStringLiteral("connect|resolve|refused|unreachable|timed out|not known"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (opened.match(text).hasMatch() || (level >= LIBVLC_ERROR && httpStatus.match(text).hasMatch()))
+        return kServerAnswered;
+    if (level >= LIBVLC_ERROR && failedConnection.match(text).hasMatch())
+        return kConnectionFailed;
+    return 0;
+}
+
+void VyxVLCLog::note(unsigned findings) const
+{
+    if (m_findings != nullptr && findings != 0)
+        m_findings->fetch_or(findings);
 }
 
 QString VyxVLCLog::clean(const QString &text) const

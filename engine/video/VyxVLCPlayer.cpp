@@ -57,6 +57,12 @@ const size_t kRecentFrames = 3;
 const int64_t kDueJitterUs = 5000;
 // Side limit of a frame we accept, to keep a bogus size from asking for gigabytes.
 const unsigned kMaxFrameSide = 8192;
+// What the player's events and callbacks have shown, above VyxVLCLog's findings.
+const unsigned kSawError = 1u << 8;    // libvlc could not open or play the media
+const unsigned kSawEnd = 1u << 9;      // the media ended
+const unsigned kSawVideo = 1u << 10;   // a video track was found
+const unsigned kSawSound = 1u << 11;   // a sound track was found
+const unsigned kSawPicture = 1u << 12; // a picture was displayed
 }  // namespace
 
 VyxVLCPlayer::VyxVLCPlayer()
@@ -105,6 +111,7 @@ void VyxVLCPlayer::loadAudioFormatFromSettings()
 
 int VyxVLCPlayer::start()
 {
+    m_learned = kSawError;  // until the media is made: a start that fails here has failed
     if (m_mrl.isEmpty()) {
         VYX_ERROR("start error(url is empty)");
         return kUrlEmpty;
@@ -120,7 +127,7 @@ int VyxVLCPlayer::start()
         VYX_ERROR("libvlc_new error.");
         return kLibvlcFailed;
     }
-    m_logRoute.reset(new VyxVLCLog(m_mrl));
+    m_logRoute.reset(new VyxVLCLog(m_mrl, &m_learned));
     m_logRoute->attach(m_instance);
     m_player = libvlc_media_player_new(m_instance);
     if (!m_player) {
@@ -133,8 +140,10 @@ int VyxVLCPlayer::start()
         releaseLibvlc();
         return kNoMedia;
     }
+    m_learned = 0;
     VYX_TRACE("open media %s", m_logRoute->clean(m_mrl).toUtf8().constData());
     libvlc_media_player_set_media(m_player, m_media);
+    watchPlayerEvents();
     // Parsing fills in the media's track sizes, which the format callback prefers.
     if (libvlc_media_parse_with_options(m_media, libvlc_media_parse_local, kParseTimeoutMs) == 0) {
         QElapsedTimer parsing;
@@ -173,6 +182,54 @@ libvlc_media_t *VyxVLCPlayer::makeMedia() const
     for (const QString &option : m_options)
         libvlc_media_add_option(media, option.toUtf8().constData());
     return media;
+}
+
+void VyxVLCPlayer::watchPlayerEvents()
+{
+    libvlc_event_manager_t *events = libvlc_media_player_event_manager(m_player);
+    for (const libvlc_event_e type : {libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerEndReached,
+                                      libvlc_MediaPlayerESAdded})
+        libvlc_event_attach(events, type, &onPlayerEvent, this);
+}
+
+// libvlc's threads; released with the player, which outlives it.
+void VyxVLCPlayer::onPlayerEvent(const libvlc_event_t *event, void *opaque)
+{
+    auto *self = static_cast<VyxVLCPlayer *>(opaque);
+    switch (event->type) {
+    case libvlc_MediaPlayerEncounteredError:
+        self->m_learned.fetch_or(kSawError);
+        break;
+    case libvlc_MediaPlayerEndReached:
+        self->m_learned.fetch_or(kSawEnd);
+        break;
+    case libvlc_MediaPlayerESAdded:
+        if (event->u.media_player_es_changed.i_type == libvlc_track_video)
+            self->m_learned.fetch_or(kSawVideo);
+        else if (event->u.media_player_es_changed.i_type == libvlc_track_audio)
+            self->m_learned.fetch_or(kSawSound);
+        break;
+    default:
+        break;
+    }
+}
+
+VyxNoPictureCause VyxVLCPlayer::noPictureCause() const
+{
+    const unsigned learned = m_learned.load();
+    const bool reached = (learned & VyxVLCLog::kServerAnswered) != 0;
+    const bool over = (learned & (kSawError | kSawEnd)) != 0;
+    if (learned & kSawPicture)
+        return VyxNoPictureCause::Unknown;
+    if (reached) {
+        if ((learned & kSawSound) && !(learned & kSawVideo))
+            return VyxNoPictureCause::SoundOnly;
+        return over ? VyxNoPictureCause::Unplayable : VyxNoPictureCause::NoPictureYet;
+    }
+    // Not reached: a failed connection, or no answer yet.
+    if ((learned & VyxVLCLog::kConnectionFailed) || !over)
+        return VyxNoPictureCause::Unreachable;
+    return VyxNoPictureCause::Unknown;  // failed before reaching anything, for no reason told
 }
 
 void VyxVLCPlayer::stop()
@@ -387,23 +444,27 @@ void *VyxVLCPlayer::onLockFrame(void *opaque, void **planes)
     return buffer;
 }
 
-// libvlc 3 unlocks a picture when it goes back to libvlc's pool, after it was
-// displayed or when it was dropped; either way its buffer may be used again.
+// libvlc 3 unlocks a picture once it is filled, before it displays it when it is
+// due: the buffer holds the picture about to be shown until that display.
 void VyxVLCPlayer::onUnlockFrame(void *opaque, void *picture, void *const *planes)
 {
     Q_UNUSED(planes);
-    static_cast<VyxVLCPlayer *>(opaque)->m_framePool.release(picture);
+    static_cast<VyxVLCPlayer *>(opaque)->m_framePool.unlocked(picture);
 }
 
 void VyxVLCPlayer::onDisplayFrame(void *opaque, void *picture)
 {
     nameCallingThreadOnce("VyxVLCVideo");
+    auto *self = static_cast<VyxVLCPlayer *>(opaque);
     if (picture)
-        static_cast<VyxVLCPlayer *>(opaque)->storeFrame(static_cast<const uint8_t *>(picture));
+        self->storeFrame(static_cast<const uint8_t *>(picture));
+    self->m_learned.fetch_or(kSawPicture);
+    // Lent first, so the buffer is never free between its display and its loan.
+    self->m_framePool.displayed(picture);
 }
 
-// The picture is lent to the scene as it is: libvlc does not decode into its
-// buffer again before every image over it has been let go.
+// The picture is lent to the scene as it is: the pool does not hand its buffer
+// to libvlc again before every image over it has been let go.
 void VyxVLCPlayer::storeFrame(const uint8_t *pixels)
 {
     int width;

@@ -2,6 +2,7 @@
 
 #include "VyxFrameAligner.h"
 #include "VyxFrameBufferPool.h"
+#include "VyxNoPictureCause.h"
 
 #include <QByteArray>
 #include <QEnableSharedFromThis>
@@ -18,6 +19,7 @@
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
 struct libvlc_media_t;
+struct libvlc_event_t;
 class VyxVLCLog;
 
 // Plays one media file or network stream through libvlc into RGB frames for the
@@ -85,6 +87,11 @@ public:
     // nothing of the frame is buffered (what is buffered is kept).
     int takeAudioAt(int64_t frameWallUs, int bytes, QByteArray &out);
 
+    // Why no picture has come, from what libvlc has told since start(): its log
+    // (whether the address was reached), its events (an error, the end, the kinds
+    // of tracks) and the pictures displayed. Any thread.
+    VyxNoPictureCause noPictureCause() const;
+
     int sampleRate() const { return m_sampleRate; }
     int channels() const { return m_channels; }
 
@@ -110,6 +117,8 @@ private:
     static void onUnlockFrame(void *opaque, void *picture, void *const *planes);
     static void onDisplayFrame(void *opaque, void *picture);
     static void onPlayAudio(void *opaque, const void *samples, unsigned count, int64_t pts);
+    static void onPlayerEvent(const libvlc_event_t *event, void *opaque);
+    void watchPlayerEvents();
 
     // Returns the steady time at which the samples are due.
     int64_t waitUntilDue(int64_t pts);
@@ -138,6 +147,9 @@ private:
     // Set by stop() before libvlc is stopped, so an audio callback waiting for its
     // samples' play time returns at once.
     std::atomic<bool> m_stopping{false};
+    // What playing has shown since start(): VyxVLCLog's findings in the low bits,
+    // the player's own (kSaw... in the source) above them. Set on libvlc's threads.
+    std::atomic<unsigned> m_learned{0};
 
     // m_frameLock guards m_width, m_height and m_recentFrames. The size is set by
     // libvlc's format callback and read by its display callback.

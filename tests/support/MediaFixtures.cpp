@@ -57,6 +57,14 @@ QString MediaFixtures::videoWithTone(const QString &dir, int width, int height)
                      output);
 }
 
+QString MediaFixtures::videoWithIndexAtEnd(const QString &dir)
+{
+    const QString output = QDir(dir).filePath(QStringLiteral("index_at_end.mp4"));
+    return runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x360:rate=25", "-t", "2", "-c:v", "libx264", "-preset",
+                      "ultrafast", "-qp", "0", "-pix_fmt", "yuv420p"},
+                     output);
+}
+
 QString MediaFixtures::audioOnly(const QString &dir)
 {
     const QString output = QDir(dir).filePath(QStringLiteral("tone.m4a"));

@@ -15,6 +15,11 @@ public:
     // H.264/AAC MP4 (moov first, so it streams): three upright bars, red, green and
     // blue from left to right, and a stereo 440 Hz tone at 44100 Hz, half full scale.
     static QString videoWithTone(const QString &dir, int width, int height);
+    // An MP4 whose index (moov) follows its media data, as ffmpeg writes it by
+    // default: playable from a file or a server that answers byte ranges, not from
+    // one that only sends the whole file. A few hundred kilobytes (a busy test
+    // pattern, losslessly), far more than libvlc reads ahead to find the index.
+    static QString videoWithIndexAtEnd(const QString &dir);
     // AAC in an M4A container, 440 Hz, no video.
     static QString audioOnly(const QString &dir);
     // An animated GIF whose frames differ, under the given file name.

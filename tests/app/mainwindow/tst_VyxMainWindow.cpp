@@ -9,9 +9,11 @@
 #include "DesktopGrabber.h"
 #include "FileChooser.h"
 #include "KytMessageBox.h"
+#include "MediaFixtures.h"
 #include "MTabBar.h"
 #include "MSkinChangerWidget.h"
 #include "MTabBarPushButton.h"
+#include "PlainHttpServer.h"
 #include "MToolButton.h"
 #include "TitleWidget.h"
 #include "VyxImageProcess.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <memory>
@@ -113,6 +116,7 @@ private slots:
     void cancelledPictureAddsNothing();
     void addTextSourceGoesToTheShownScene();
     void networkAddressGoesToTheShownScene();
+    void sourceWithoutPictureIsReported_data();
     void sourceWithoutPictureIsReported();
     void unreadablePictureIsRefusedAtOnce_data();
     void unreadablePictureIsRefusedAtOnce();
@@ -493,11 +497,34 @@ void TestVyxMainWindow::networkAddressGoesToTheShownScene()
     QCOMPARE(listedSourceCount(), 0);
 }
 
-// An address nothing answers on gives no picture: within seconds the user is told
-// which source and why, and its item is labelled with the address.
+void TestVyxMainWindow::sourceWithoutPictureIsReported_data()
+{
+    QTest::addColumn<bool>("served");  // the clip on python's web server, or nobody at the address
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("notTold");
+    QTest::newRow("nobody at the address") << false << QStringList{"cannot be reached"} << "server answered";
+    // Python's server sends whole files only; the clip's index follows its media data.
+    QTest::newRow("index at end, no ranges") << true << QStringList{"server answered", "cannot be played"}
+                                             << "cannot be reached";
+}
+
+// An address that gives no picture: within seconds the user is told which source
+// and why (nobody answers there, or its server answered but the stream cannot be
+// played), and its item is labelled with the address.
 void TestVyxMainWindow::sourceWithoutPictureIsReported()
 {
-    const QString address = QString("rtmp://127.0.0.1:%1/live/none").arg(TestEnvironment::freeTcpPort());
+    QFETCH(bool, served);
+    QFETCH(QStringList, told);
+    QFETCH(QString, notTold);
+    QTemporaryDir folder;
+    PlainHttpServer server(folder.path());
+    QString address = QString("rtmp://127.0.0.1:%1/live/none").arg(TestEnvironment::freeTcpPort());
+    if (served) {
+        const QString clip = MediaFixtures::videoWithIndexAtEnd(folder.path());
+        QVERIFY2(!clip.isEmpty(), qPrintable(MediaFixtures::lastError()));
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        address = server.url(QFileInfo(clip).fileName());
+    }
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     answerNextModal([&address](QWidget *dialog) {
@@ -512,7 +539,10 @@ void TestVyxMainWindow::sourceWithoutPictureIsReported()
     QString reported;
     okNextMessageBox(&reported);
     QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty(), kModalTimeoutMs);
-    QVERIFY2(reported.contains(address) && reported.contains("cannot be reached"), qPrintable(reported));
+    QVERIFY2(reported.contains(address), qPrintable(reported));
+    for (const QString &words : told)
+        QVERIFY2(reported.contains(words), qPrintable(reported));
+    QVERIFY2(!reported.contains(notTold), qPrintable(reported));
     QCOMPARE(listedSourceCount(), 1);  // still there for the user to delete
 }
 

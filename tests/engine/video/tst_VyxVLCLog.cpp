@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
+#include <vlc/vlc.h>
 
 namespace {
 // Sends this process's standard output and error into a file until destroyed.
@@ -81,6 +82,8 @@ private slots:
     void playedAddressSecretsAreMasked();
     void libvlcChatterStaysOffTheConsole();
     void libvlcMessagesReachOurVerboseLog();
+    void messagesTellWhetherTheAddressWasReached_data();
+    void messagesTellWhetherTheAddressWasReached();
 };
 
 void TestVyxVLCLog::credentialsAreRemoved_data()
@@ -154,6 +157,50 @@ void TestVyxVLCLog::libvlcMessagesReachOurVerboseLog()
     CapturedLog log(VyxLog::Verbose);
     playBriefly(MediaFixtures::corruptFile(dir.path()));
     QVERIFY2(log.text().contains("[libvlc]"), log.text().left(2000).constData());
+}
+
+// Messages as libvlc 3 writes them (object kind, level, text), and what they say
+// about reaching the address.
+void TestVyxVLCLog::messagesTellWhetherTheAddressWasReached_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<unsigned>("findings");
+    const unsigned answered = VyxVLCLog::kServerAnswered;
+    const unsigned failed = VyxVLCLog::kConnectionFailed;
+    const int error = LIBVLC_ERROR;
+    const int debug = LIBVLC_DEBUG;
+    QTest::newRow("http access opened") << "stream" << debug << "using access module \"access\"" << answered;
+    QTest::newRow("rtmp access opened") << "stream" << debug << "using access module \"avio\"" << answered;
+    QTest::newRow("rtsp access-demux opened") << "demux" << debug << "using access_demux module \"live555\""
+                                              << answered;
+    QTest::newRow("HTTP error status") << "stream" << error << "HTTP 404 error" << answered;
+    QTest::newRow("refused") << "stream" << error << "connection failed: Connection refused" << failed;
+    QTest::newRow("cannot connect") << "stream" << error << "cannot connect to 127.0.0.1:1" << failed;
+    QTest::newRow("unknown name") << "stream" << error
+                                  << "cannot resolve no-such-host.invalid port 80 : Name or service not known"
+                                  << failed;
+    QTest::newRow("rtmp refused") << "stream" << error
+                                  << "Failed to open rtmp://127.0.0.1:1/live/none: Connection refused" << failed;
+    QTest::newRow("rtsp server") << "stream" << error << "Failed to connect to RTSP server 127.0.0.1:1" << failed;
+    // Not about the address: a refusing sound server, a demuxer in doubt, debug chatter.
+    QTest::newRow("sound server refused") << "audio output" << error
+                                          << "PulseAudio server connection failure: Connection refused" << 0u;
+    QTest::newRow("no index before data") << "stream" << error
+                                          << "no moov before mdat and the stream is not seekable" << 0u;
+    QTest::newRow("debug connection note") << "stream" << debug << "connection failed" << 0u;
+    QTest::newRow("filter loaded") << "stream" << debug << "using stream_filter module \"prefetch\"" << 0u;
+    QTest::newRow("decoder loaded") << "decoder" << debug << "using video decoder module \"avcodec\"" << 0u;
+}
+
+void TestVyxVLCLog::messagesTellWhetherTheAddressWasReached()
+{
+    QFETCH(QString, object);
+    QFETCH(int, level);
+    QFETCH(QString, text);
+    QFETCH(unsigned, findings);
+    QCOMPARE(VyxVLCLog::findingsOf(object.toUtf8().constData(), level, text), findings);
 }
 
 QTEST_GUILESS_MAIN(TestVyxVLCLog)
