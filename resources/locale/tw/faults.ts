@@ -116,13 +116,6 @@
     <context>
         <name>VyxMainWindow</name>
         <message>
-            <source>the picture cannot be read.</source>
-            <translation>無法讀取圖片。</translation>
-        </message>
-    </context>
-    <context>
-        <name>VyxMainWindow</name>
-        <message>
             <source>the file is damaged, holds no video, or its format is not supported.</source>
             <translation>檔案已損壞、不含視訊，或格式不受支援。</translation>
         </message>
@@ -172,13 +165,6 @@
     <context>
         <name>VyxRecordingWriter</name>
         <message>
-            <source>the recording file cannot be created in %1 (%2)</source>
-            <translation>無法在 %1 中建立錄製檔案（%2）</translation>
-        </message>
-    </context>
-    <context>
-        <name>VyxRecordingWriter</name>
-        <message>
             <source>the recording file cannot be created in %1</source>
             <translation>無法在 %1 中建立錄製檔案</translation>
         </message>
@@ -195,20 +181,6 @@
         <message>
             <source>the disk is full</source>
             <translation>磁碟已滿</translation>
-        </message>
-    </context>
-    <context>
-        <name>VyxRecordingWriter</name>
-        <message>
-            <source>the recording folder is read-only</source>
-            <translation>錄製資料夾是唯讀的</translation>
-        </message>
-    </context>
-    <context>
-        <name>VyxRecordingWriter</name>
-        <message>
-            <source>writing the recording failed (%1)</source>
-            <translation>寫入錄製檔案失敗（%1）</translation>
         </message>
     </context>
     <context>
@@ -244,6 +216,127 @@
         <message>
             <source>the server's name does not resolve</source>
             <translation>無法解析伺服器的名稱</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxRecordingWriter</name>
+        <message>
+            <source>the recording folder %1 cannot be written</source>
+            <translation>無法寫入錄製資料夾 %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxRecordingWriter</name>
+        <message>
+            <source>the recording folder %1 does not exist</source>
+            <translation>錄製資料夾 %1 不存在</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxRecordingWriter</name>
+        <message>
+            <source>the recording file has reached the largest size its disk allows</source>
+            <translation>錄製檔案已達到所在磁碟允許的最大大小</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxRecordingWriter</name>
+        <message>
+            <source>the recording file cannot be written</source>
+            <translation>無法寫入錄製檔案</translation>
+        </message>
+    </context>
+    <context>
+        <name>RecordFolderCheck</name>
+        <message>
+            <source>The disk is full.</source>
+            <translation>磁碟已滿。</translation>
+        </message>
+    </context>
+    <context>
+        <name>RecordFolderCheck</name>
+        <message>
+            <source>Files cannot be written into it.</source>
+            <translation>無法向其中寫入檔案。</translation>
+        </message>
+    </context>
+    <context>
+        <name>RecordFolderCheck</name>
+        <message>
+            <source>It cannot be created inside &quot;%1&quot;.</source>
+            <translation>無法在「%1」中建立。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>add picture</source>
+            <translation>新增圖片</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>%1
+This picture cannot be added: %2.</source>
+            <translation>%1
+無法新增此圖片：%2。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>the file cannot be opened</source>
+            <translation>無法開啟該檔案</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>the file is not a PNG, BMP, JPEG or GIF picture</source>
+            <translation>該檔案不是 PNG、BMP、JPEG 或 GIF 圖片</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>the file is damaged or incomplete</source>
+            <translation>該檔案已損壞或不完整</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>the file cannot be read</source>
+            <translation>無法讀取該檔案</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxMainWindow</name>
+        <message>
+            <source>the address cannot be reached (no answer, connection refused or unknown name).</source>
+            <translation>無法連線到該位址（無回應、連線遭拒或名稱無法解析）。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxMainWindow</name>
+        <message>
+            <source>the server answered, but its stream cannot be played (format not supported, or it cannot be decoded).</source>
+            <translation>伺服器已回應，但其串流無法播放（格式不受支援，或無法解碼）。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxMainWindow</name>
+        <message>
+            <source>the stream holds sound but no video.</source>
+            <translation>該串流只有聲音，沒有視訊。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxMainWindow</name>
+        <message>
+            <source>the server answers, but its stream has sent no picture yet.</source>
+            <translation>伺服器有回應，但其串流尚未送來任何畫面。</translation>
         </message>
     </context>
 </TS>

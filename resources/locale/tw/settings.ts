@@ -213,14 +213,6 @@
         <source>It cannot be created because &quot;%1&quot; is a file, not a folder.</source>
         <translation>無法建立：「%1」是一個檔案，不是資料夾。</translation>
     </message>
-    <message>
-        <source>Files cannot be written into it (%1).</source>
-        <translation>無法向其中寫入檔案（%1）。</translation>
-    </message>
-    <message>
-        <source>It cannot be created inside &quot;%1&quot; (%2).</source>
-        <translation>無法在「%1」中建立（%2）。</translation>
-    </message>
 </context>
 <context>
     <name>VyxAbout</name>

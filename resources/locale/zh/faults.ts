@@ -116,13 +116,6 @@
     <context>
         <name>VyxMainWindow</name>
         <message>
-            <source>the picture cannot be read.</source>
-            <translation>无法读取图片。</translation>
-        </message>
-    </context>
-    <context>
-        <name>VyxMainWindow</name>
-        <message>
             <source>the file is damaged, holds no video, or its format is not supported.</source>
             <translation>文件已损坏、不含视频，或格式不受支持。</translation>
         </message>
@@ -172,13 +165,6 @@
     <context>
         <name>VyxRecordingWriter</name>
         <message>
-            <source>the recording file cannot be created in %1 (%2)</source>
-            <translation>无法在 %1 中创建录制文件（%2）</translation>
-        </message>
-    </context>
-    <context>
-        <name>VyxRecordingWriter</name>
-        <message>
             <source>the recording file cannot be created in %1</source>
             <translation>无法在 %1 中创建录制文件</translation>
         </message>
@@ -195,20 +181,6 @@
         <message>
             <source>the disk is full</source>
             <translation>磁盘已满</translation>
-        </message>
-    </context>
-    <context>
-        <name>VyxRecordingWriter</name>
-        <message>
-            <source>the recording folder is read-only</source>
-            <translation>录制文件夹是只读的</translation>
-        </message>
-    </context>
-    <context>
-        <name>VyxRecordingWriter</name>
-        <message>
-            <source>writing the recording failed (%1)</source>
-            <translation>写入录制文件失败（%1）</translation>
         </message>
     </context>
     <context>
@@ -244,6 +216,127 @@
         <message>
             <source>the server's name does not resolve</source>
             <translation>无法解析服务器的名称</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxRecordingWriter</name>
+        <message>
+            <source>the recording folder %1 cannot be written</source>
+            <translation>无法写入录制文件夹 %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxRecordingWriter</name>
+        <message>
+            <source>the recording folder %1 does not exist</source>
+            <translation>录制文件夹 %1 不存在</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxRecordingWriter</name>
+        <message>
+            <source>the recording file has reached the largest size its disk allows</source>
+            <translation>录制文件已达到所在磁盘允许的最大大小</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxRecordingWriter</name>
+        <message>
+            <source>the recording file cannot be written</source>
+            <translation>无法写入录制文件</translation>
+        </message>
+    </context>
+    <context>
+        <name>RecordFolderCheck</name>
+        <message>
+            <source>The disk is full.</source>
+            <translation>磁盘已满。</translation>
+        </message>
+    </context>
+    <context>
+        <name>RecordFolderCheck</name>
+        <message>
+            <source>Files cannot be written into it.</source>
+            <translation>无法向其中写入文件。</translation>
+        </message>
+    </context>
+    <context>
+        <name>RecordFolderCheck</name>
+        <message>
+            <source>It cannot be created inside &quot;%1&quot;.</source>
+            <translation>无法在“%1”中创建。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>add picture</source>
+            <translation>添加图片</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>%1
+This picture cannot be added: %2.</source>
+            <translation>%1
+无法添加此图片：%2。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>the file cannot be opened</source>
+            <translation>无法打开该文件</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>the file is not a PNG, BMP, JPEG or GIF picture</source>
+            <translation>该文件不是 PNG、BMP、JPEG 或 GIF 图片</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>the file is damaged or incomplete</source>
+            <translation>该文件已损坏或不完整</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxAddSource</name>
+        <message>
+            <source>the file cannot be read</source>
+            <translation>无法读取该文件</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxMainWindow</name>
+        <message>
+            <source>the address cannot be reached (no answer, connection refused or unknown name).</source>
+            <translation>无法连接该地址（无应答、连接被拒绝或名称无法解析）。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxMainWindow</name>
+        <message>
+            <source>the server answered, but its stream cannot be played (format not supported, or it cannot be decoded).</source>
+            <translation>服务器已应答，但其流无法播放（格式不受支持，或无法解码）。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxMainWindow</name>
+        <message>
+            <source>the stream holds sound but no video.</source>
+            <translation>该流只有声音，没有视频。</translation>
+        </message>
+    </context>
+    <context>
+        <name>VyxMainWindow</name>
+        <message>
+            <source>the server answers, but its stream has sent no picture yet.</source>
+            <translation>服务器有应答，但其流尚未送来任何画面。</translation>
         </message>
     </context>
 </TS>

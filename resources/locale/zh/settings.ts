@@ -213,14 +213,6 @@
         <source>It cannot be created because &quot;%1&quot; is a file, not a folder.</source>
         <translation>无法创建：“%1”是一个文件，不是文件夹。</translation>
     </message>
-    <message>
-        <source>Files cannot be written into it (%1).</source>
-        <translation>无法向其中写入文件（%1）。</translation>
-    </message>
-    <message>
-        <source>It cannot be created inside &quot;%1&quot; (%2).</source>
-        <translation>无法在“%1”中创建（%2）。</translation>
-    </message>
 </context>
 <context>
     <name>VyxAbout</name>
