@@ -53,6 +53,14 @@ void FramelessDialogBase::setContent(QWidget *content)
     m_layout->addWidget(content);
 }
 
+void FramelessDialogBase::setFixedSizeAtLeast(const QSize &designed)
+{
+    ensurePolished();  // the stylesheet's sizes count, before the first show
+    m_layout->invalidate();
+    m_layout->activate();
+    setFixedSize(designed.expandedTo(m_layout->minimumSize()));
+}
+
 void FramelessDialogBase::onClose()
 {
     close();

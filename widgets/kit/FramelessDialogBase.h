@@ -22,6 +22,10 @@ public:
     void setResizable(bool resizable);
     // Puts the widget under the title bar; the dialog becomes its parent.
     void setContent(QWidget *content);
+    // Fixes the dialog's size at the designed one, grown where the title bar and
+    // the content need more (fonts and styles larger than the design's), so that
+    // no line of the content is cut or squeezed.
+    void setFixedSizeAtLeast(const QSize &designed);
 
     TitleWidget *titleBar() const { return m_titleBar; }
 
