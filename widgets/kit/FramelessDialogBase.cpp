@@ -4,9 +4,11 @@
 #include "BlurBehindWindow.h"
 #include "NcFramelessHelper.h"
 #include "TitleWidget.h"
+#include "WindowManagerRelease.h"
 
 #include <QAbstractButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 FramelessDialogBase::FramelessDialogBase(QWidget *parent)
     : QDialog(parent), ThemedWidgetBase(this),
@@ -31,6 +33,13 @@ FramelessDialogBase::FramelessDialogBase(QWidget *parent)
 }
 
 FramelessDialogBase::~FramelessDialogBase() = default;
+
+void FramelessDialogBase::setVisible(bool visible)
+{
+    if (!visible && isVisible() && windowHandle() != nullptr && windowHandle()->isModal())
+        releaseFromWindowManager(this);
+    QDialog::setVisible(visible);
+}
 
 void FramelessDialogBase::setTitle(const QString &text)
 {

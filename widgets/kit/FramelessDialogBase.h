@@ -29,6 +29,10 @@ public:
 
     TitleWidget *titleBar() const { return m_titleBar; }
 
+    // A modal dialog being hidden leaves the window manager first, so that Qt's
+    // look under the pointer as it hides the dialog meets no frame in removal.
+    void setVisible(bool visible) override;
+
 public slots:
     void onClose();
 
