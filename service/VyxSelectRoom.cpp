@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimerEvent>
@@ -280,10 +281,18 @@ void VyxSelectRoom::fitListToEntries()
     dialog->setFixedWidth(wanted);
     if (!dialog->isVisible())
         return;  // placed when it is shown, with its new width
-    // Widened about its centre, so a chooser centred over its window stays so,
-    // but never past the screen's edge.
-    const int left = qBound(screenArea.left(), dialog->x() - growth / 2, screenArea.right() + 1 - wanted);
-    dialog->move(left, dialog->y());
+    // Widened about the centre it was placed at, so a chooser centred over its
+    // window stays so, but never past the screen's edge.
+    const QRect placed = m_placed.isValid() ? m_placed : dialog->geometry();
+    const int left = qBound(screenArea.left(), placed.center().x() - wanted / 2, screenArea.right() + 1 - wanted);
+    dialog->move(left, placed.top());
+}
+
+void VyxSelectRoom::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_placed = window()->geometry();  // as placed by its caller, before the window manager
 }
 
 void VyxSelectRoom::okClicked()
