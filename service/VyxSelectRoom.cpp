@@ -291,8 +291,15 @@ void VyxSelectRoom::fitListToEntries()
 void VyxSelectRoom::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        m_placed = window()->geometry();  // as placed by its caller, before the window manager
+    if (event->spontaneous())
+        return;
+    QWidget *dialog = window();
+    if (dialog->testAttribute(Qt::WA_Moved)) {
+        m_placed = dialog->geometry();  // as its caller placed it, before the window manager
+        return;
+    }
+    // Unplaced, the dialog centres itself after its children are shown.
+    QMetaObject::invokeMethod(this, [this] { m_placed = window()->geometry(); }, Qt::QueuedConnection);
 }
 
 void VyxSelectRoom::okClicked()

@@ -123,6 +123,16 @@ class TestServiceScreenshots : public QObject
 {
     Q_OBJECT
 
+    // Shows the chooser to the service's user and waits for its room list.
+    void showWithItsList(VyxSelectRoomDialog *rooms)
+    {
+        setApiUserId(testAccount().serviceUserId);
+        setApiPassword(testAccount().token);
+        rooms->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rooms));
+        QTRY_VERIFY_WITH_TIMEOUT(part<QComboBox>(rooms, "comboBoxRoomList")->isVisible(), kWaitMs);
+    }
+
 private slots:
     void dialogs_data()
     {
@@ -174,13 +184,9 @@ private slots:
         DemoWebService service;
         startService(&service);
         service.setRooms({DemoRoom{"101", "Morning Market Review", "rtmp://127.0.0.1:1935/live/a", 3, "0"}});
-        setApiUserId(testAccount().serviceUserId);
-        setApiPassword(testAccount().token);
         VyxSelectRoomDialog rooms;
-        rooms.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&rooms));
+        showWithItsList(&rooms);
         auto *combo = part<QComboBox>(&rooms, "comboBoxRoomList");
-        QTRY_VERIFY_WITH_TIMEOUT(combo->isVisible(), kWaitMs);
         QTest::qWait(50);
         QVERIFY(rooms.grab().save(screenshotPath("rooms-long-name")));
         QTRY_VERIFY(combo->width() >= combo->sizeHint().width());
@@ -232,13 +238,9 @@ private slots:
         DemoWebService service;
         startService(&service);
         service.setRooms(demoRooms());
-        setApiUserId(testAccount().serviceUserId);
-        setApiPassword(testAccount().token);
         VyxSelectRoomDialog rooms;
-        rooms.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&rooms));
+        showWithItsList(&rooms);
         auto *combo = part<QComboBox>(&rooms, "comboBoxRoomList");
-        QTRY_VERIFY_WITH_TIMEOUT(combo->isVisible(), kWaitMs);
         QTest::qWait(100);  // the window manager places the widened chooser
         QVERIFY(saveScreenOf(&rooms, "rooms-capturer"));
         QVERIFY2(!currentEntryCut(combo), qPrintable(combo->currentText()));
