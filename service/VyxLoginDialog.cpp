@@ -14,5 +14,5 @@ VyxLoginDialog::VyxLoginDialog(QWidget *parent)
     setTitle(tr("Login Dialog"));
     setMovable(true);
     setResizable(false);
-    setFixedSize(kDialogWidth, kDialogHeight);
+    setFixedSizeAtLeast(QSize(kDialogWidth, kDialogHeight));
 }

@@ -57,6 +57,10 @@ void VyxLoginForm::setupUi(QWidget *form)
     verticalLayout->addWidget(pushButtonLogin);
     labelStatus = new QLabel(form);
     labelStatus->setObjectName(QStringLiteral("labelStatus"));
+    // Its line is kept while it is hidden, so a message that appears moves no field.
+    QSizePolicy statusPolicy = labelStatus->sizePolicy();
+    statusPolicy.setRetainSizeWhenHidden(true);
+    labelStatus->setSizePolicy(statusPolicy);
     verticalLayout->addWidget(labelStatus);
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 

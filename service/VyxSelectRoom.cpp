@@ -1,6 +1,7 @@
 #include "VyxSelectRoom.h"
 
 #include "ApiReply.h"
+#include "KytMessageBox.h"
 #include "VyxLog.h"
 #include "VyxSelectRoomForm.h"
 #include "WebApi.h"
@@ -11,13 +12,15 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayout>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QVariantMap>
@@ -42,10 +45,40 @@ const int kHoldsPrimaryMic = 3;
 const int kFrameInsetPx = 2;
 // The widened chooser keeps this much of the screen free on each side.
 const int kScreenMarginPx = 40;
+// Room between an entry's icon and its text; the stylesheet's box puts 6 there,
+// Qt's own styles 4.
+const int kIconTextGapPx = 8;
+// A closed list wide enough to measure its text field in (any width above the
+// drop-down button and the padding gives the same difference).
+const int kProbeWidthPx = 1000;
 
 QString messageBoxTitle()
 {
     return QCoreApplication::translate("VyxSelectRoom", "Tamsel财经直播发布端");
+}
+
+// The width at which the closed list shows its widest entry whole, icon and all.
+// The list's own size hint leaves out what the stylesheet adds (the drop-down's
+// width, the icon's gap), so the text field is measured with the style itself.
+int widthShowingWidestEntry(const QComboBox *list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.rect = QRect(0, 0, kProbeWidthPx, list->height());
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    option.iconSize = list->iconSize();
+    option.subControls = QStyle::SC_All;
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, list);
+    int widestEntry = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        int entry = list->fontMetrics().horizontalAdvance(list->itemText(i));
+        if (!list->itemIcon(i).isNull())
+            entry += list->iconSize().width() + kIconTextGapPx;
+        widestEntry = qMax(widestEntry, entry);
+    }
+    return kProbeWidthPx - field.width() + widestEntry;
 }
 
 } // namespace
@@ -232,11 +265,12 @@ void VyxSelectRoom::fitListToEntries()
 
     QWidget *dialog = window();
     const int frameWidth = dialog->width() - width();
-    int maximumWidth = QWIDGETSIZE_MAX;
+    QRect screenArea(QPoint(0, 0), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     if (const QScreen *screen = dialog->screen())
-        maximumWidth = screen->availableGeometry().width() - 2 * kScreenMarginPx;
+        screenArea = screen->availableGeometry();
+    const int maximumWidth = screenArea.width() - 2 * kScreenMarginPx;
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    list->setMinimumWidth(list->sizeHint().width());
+    list->setMinimumWidth(qMax(list->sizeHint().width(), widthShowingWidestEntry(list)));
     layout()->invalidate();
     layout()->activate();  // measured now, with the list's new minimum
     const int wanted = qMin(layout()->minimumSize().width() + frameWidth, maximumWidth);
@@ -244,10 +278,28 @@ void VyxSelectRoom::fitListToEntries()
     const int growth = wanted - dialog->width();
     if (growth <= 0)
         return;
-    // Widened about its centre, so a chooser centred over its window stays so.
-    const QPoint topLeft = dialog->pos();
     dialog->setFixedWidth(wanted);
-    dialog->move(topLeft.x() - growth / 2, topLeft.y());
+    if (!dialog->isVisible())
+        return;  // placed when it is shown, with its new width
+    // Widened about the centre it was placed at, so a chooser centred over its
+    // window stays so, but never past the screen's edge.
+    const QRect placed = m_placed.isValid() ? m_placed : dialog->geometry();
+    const int left = qBound(screenArea.left(), placed.center().x() - wanted / 2, screenArea.right() + 1 - wanted);
+    dialog->move(left, placed.top());
+}
+
+void VyxSelectRoom::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    QWidget *dialog = window();
+    if (dialog->testAttribute(Qt::WA_Moved)) {
+        m_placed = dialog->geometry();  // as its caller placed it, before the window manager
+        return;
+    }
+    // Unplaced, the dialog centres itself after its children are shown.
+    QMetaObject::invokeMethod(this, [this] { m_placed = window()->geometry(); }, Qt::QueuedConnection);
 }
 
 void VyxSelectRoom::okClicked()
@@ -304,9 +356,11 @@ bool VyxSelectRoom::parseRoomStatus(const QString &body, QString *message)
     return false;
 }
 
+// The kit's box, not the window system's: its title bar is ours, so the box is
+// made wide enough for the whole title whatever the window manager's font.
 void VyxSelectRoom::showCritical(const QString &text)
 {
-    QMessageBox::critical(nullptr, messageBoxTitle(), text, QMessageBox::Ok);
+    KytMessageBox::critical(nullptr, messageBoxTitle(), text, QMessageBox::Ok);
 }
 
 void VyxSelectRoom::paintEvent(QPaintEvent *)

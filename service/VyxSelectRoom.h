@@ -28,6 +28,7 @@ public:
 protected:
     void timerEvent(QTimerEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void okClicked();
@@ -52,4 +53,7 @@ private:
     QNetworkAccessManager *m_network;        // child of this widget
     int m_timerId = -1;
     QString m_publishUrl;
+    // Where the chooser was placed when it was shown: while the window manager
+    // frames it, the position Qt reports may for a moment be 0,0.
+    QRect m_placed;
 };

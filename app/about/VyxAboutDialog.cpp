@@ -15,5 +15,5 @@ VyxAboutDialog::VyxAboutDialog(QWidget *parent)
     setTitle(tr("About"));
     setMovable(true);
     setResizable(false);
-    setFixedSize(kDialogWidth, kDialogHeight);
+    setFixedSizeAtLeast(QSize(kDialogWidth, kDialogHeight));
 }

@@ -132,11 +132,12 @@ private:
     QElapsedTimer m_clock;
 };
 
-// Copies the delivered theme next to the test program, where the kit looks for it.
-inline void copyDeliveredTheme()
+// Copies a delivered folder (the theme, the stylesheets) next to the test
+// program, where the kit looks for it.
+inline void copyDeliveredFolder(const QString &folder)
 {
-    const QString from = TestEnvironment::binDir() + "/theme";
-    const QString to = MProgramDir::path() + "/theme";
+    const QString from = TestEnvironment::binDir() + "/" + folder;
+    const QString to = MProgramDir::path() + "/" + folder;
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
@@ -145,6 +146,11 @@ inline void copyDeliveredTheme()
         QFile::remove(target);
         QFile::copy(source, target);
     }
+}
+
+inline void copyDeliveredTheme()
+{
+    copyDeliveredFolder("theme");
 }
 
 // Finds a widget of the dialog by its object name.

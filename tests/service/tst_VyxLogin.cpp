@@ -98,7 +98,10 @@ private slots:
         QVERIFY(!status()->isVisible());
         QVERIFY(!part<QCheckBox>(m_dialog.data(), "checkBoxAutoLogin")->isVisible());
         QCOMPARE(field("lineEditPassword")->echoMode(), QLineEdit::Password);
-        QCOMPARE(m_dialog->size(), QSize(400, 270));
+        // The designed 400 x 270, grown where the fonts need more; never resizable.
+        QCOMPARE(m_dialog->width(), 400);
+        QVERIFY(m_dialog->height() >= 270);
+        QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
     }
 
     void emptyFieldsAreRefusedWithoutSending_data()

@@ -4,9 +4,11 @@
 #include "BlurBehindWindow.h"
 #include "NcFramelessHelper.h"
 #include "TitleWidget.h"
+#include "WindowManagerRelease.h"
 
 #include <QAbstractButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 FramelessDialogBase::FramelessDialogBase(QWidget *parent)
     : QDialog(parent), ThemedWidgetBase(this),
@@ -32,6 +34,13 @@ FramelessDialogBase::FramelessDialogBase(QWidget *parent)
 
 FramelessDialogBase::~FramelessDialogBase() = default;
 
+void FramelessDialogBase::setVisible(bool visible)
+{
+    if (!visible && isVisible() && windowHandle() != nullptr && windowHandle()->isModal())
+        releaseFromWindowManager(this);
+    QDialog::setVisible(visible);
+}
+
 void FramelessDialogBase::setTitle(const QString &text)
 {
     m_titleBar->setTitle(text);
@@ -51,6 +60,14 @@ void FramelessDialogBase::setContent(QWidget *content)
 {
     content->setParent(this);
     m_layout->addWidget(content);
+}
+
+void FramelessDialogBase::setFixedSizeAtLeast(const QSize &designed)
+{
+    ensurePolished();  // the stylesheet's sizes count, before the first show
+    m_layout->invalidate();
+    m_layout->activate();
+    setFixedSize(designed.expandedTo(m_layout->minimumSize()));
 }
 
 void FramelessDialogBase::onClose()

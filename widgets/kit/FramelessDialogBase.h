@@ -22,8 +22,16 @@ public:
     void setResizable(bool resizable);
     // Puts the widget under the title bar; the dialog becomes its parent.
     void setContent(QWidget *content);
+    // Fixes the dialog's size at the designed one, grown where the title bar and
+    // the content need more (fonts and styles larger than the design's), so that
+    // no line of the content is cut or squeezed.
+    void setFixedSizeAtLeast(const QSize &designed);
 
     TitleWidget *titleBar() const { return m_titleBar; }
+
+    // A modal dialog being hidden leaves the window manager first, so that Qt's
+    // look under the pointer as it hides the dialog meets no frame in removal.
+    void setVisible(bool visible) override;
 
 public slots:
     void onClose();

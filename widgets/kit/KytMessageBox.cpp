@@ -93,9 +93,17 @@ void KytMessageBox::keepOnlyTheDefaultButton()
 
 void KytMessageBox::fitToBox()
 {
+    // A short text makes a narrow box, but the title must show whole: the box is
+    // widened to the title bar's width (the box fixes its own size when it is
+    // shown, so it is widened after that; its buttons stay at its right edge).
+    const TitleWidget *bar = titleBar();
+    const int titleWidth = bar->minimumSizeHint().width();
+    if (box->width() < titleWidth) {
+        box->setFixedWidth(titleWidth);  // resizes the box, which comes back here
+        return;
+    }
     // The title bar's own height, not a guess: a taller bar would otherwise push
     // the box's buttons out of the dialog. This is the height the layout gives it.
-    const TitleWidget *bar = titleBar();
     const int titleHeight =
         bar->sizeHint().expandedTo(bar->minimumSize()).boundedTo(bar->maximumSize()).height();
     setFixedSize(box->width(), box->height() + titleHeight);

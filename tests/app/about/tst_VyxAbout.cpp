@@ -72,7 +72,9 @@ void TestVyxAbout::showsNameVersionVendorAndSupport()
     QVERIFY(part<QLabel>(&dialog, "label_4")->openExternalLinks());
     QVERIFY(!part<QLabel>(&dialog, "labelLogo")->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(part<QPushButton>(&dialog, "pushButtonOk")->text(), QStringLiteral("OK"));
-    QCOMPARE(dialog.size(), QSize(400, 200));
+    // The designed 400 x 200, grown where the fonts need more; never resizable.
+    QVERIFY(dialog.width() >= 400 && dialog.height() >= 200);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
 }
 
 // Clicks along the label's middle line, as a user moves onto the link text.

@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -99,6 +101,7 @@ private slots:
     void windowLooksRight();
     void minimiseHidesToTrayAndIconBringsItBack();
     void menuOpensJustUnderTheBand();
+    void aboutShowsEveryLine();
     void windowManagerCloseQuits();
 
 private:
@@ -279,6 +282,47 @@ void TestMainWindowScreenshots::menuOpensJustUnderTheBand()
              qPrintable(QString("menu top %1, band bottom %2").arg(menuAt.top()).arg(bandBottom)));
     const QWidget *firstThumbnail = window.scenePage()->thumbnails()->item(0);
     QVERIFY(menuAt.top() < firstThumbnail->mapToGlobal(QPoint(0, 0)).y());
+}
+
+// The About box opened from the title-bar menu shows each of its lines whole,
+// the support line at the bottom included.
+void TestMainWindowScreenshots::aboutShowsEveryLine()
+{
+    VyxMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *title = window.findChild<TitleWidget *>("titleWidget");
+    QStringList cut;
+    bool shown = false;
+    WindowTestSupport::answerNextModal([&](QWidget *menu) {
+        QAction *about = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == "&About")
+                about = action;
+        if (about == nullptr) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
+        WindowTestSupport::answerNextModal([&](QWidget *dialog) {
+            shown = true;
+            QTest::qWait(200);  // drawn on the display
+            dialog->grab().save(screenshotPath("about.png"));
+            for (QLabel *label : dialog->findChildren<QLabel *>()) {
+                const QRect at(label->mapTo(dialog, QPoint(0, 0)), label->size());
+                const QSize needed = label->minimumSizeHint();
+                if (!dialog->rect().contains(at) || label->width() < needed.width()
+                    || label->height() < needed.height())
+                    cut << (label->text().isEmpty() ? label->objectName() : label->text());
+            }
+            QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonOk"), Qt::LeftButton);
+        });
+        auto *menuWidget = qobject_cast<QMenu *>(menu);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menuWidget->actionGeometry(about).center());
+    });
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(title->button(TitleMenuButton)), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shown, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kWaitMs);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }
 
 // Alt+F4 goes to the window manager, which asks the window to close (as its window

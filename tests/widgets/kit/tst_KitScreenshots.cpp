@@ -58,6 +58,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void dialogLooksRight();
+    void messageBoxLooksRight_data();
     void messageBoxLooksRight();
 };
 
@@ -124,8 +125,22 @@ void TestKitScreenshots::dialogLooksRight()
     QVERIFY(ok->height() >= ok->fontMetrics().height() + 4);
 }
 
+void TestKitScreenshots::messageBoxLooksRight_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("Chinese question") << kTitle << kMessage << "messagebox.png";
+    QTest::newRow("title longer than the text") << "Tamsel Finance Live Publisher" << "not primary mic"
+                                                << "screenshots/messagebox-long-title.png";
+}
+
 void TestKitScreenshots::messageBoxLooksRight()
 {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, picture);
+    QDir().mkpath(MProgramDir::path() + "/screenshots");
     QStringList problems;
     bool shown = false;
     QTimer poll;
@@ -141,7 +156,7 @@ void TestKitScreenshots::messageBoxLooksRight()
         shown = true;
         QApplication::processEvents();
         const QImage shot = box->grab().toImage();
-        if (!shot.save(savePath("messagebox.png")))
+        if (!shot.save(savePath(qPrintable(picture))))
             problems << "could not save the picture";
         if (shot.pixelColor(box->width() / 2, box->titleBar()->height() - 1) != kBand)
             problems << "no band under the title bar";
@@ -151,10 +166,13 @@ void TestKitScreenshots::messageBoxLooksRight()
         }
         if (box->messageBox()->geometry().top() < box->titleBar()->height())
             problems << "box under the title bar";
+        const QLabel *titleLabel = box->titleBar()->findChild<QLabel *>("TitleLabel");
+        if (titleLabel->fontMetrics().horizontalAdvance(titleLabel->text()) > titleLabel->contentsRect().width())
+            problems << "title cut";
         box->messageBox()->button(QMessageBox::Yes)->click();
     });
     poll.start(10);
-    const int answer = KytMessageBox::question(nullptr, kTitle, kMessage, QMessageBox::Yes | QMessageBox::No,
+    const int answer = KytMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,
                                                QMessageBox::Yes);
     QVERIFY(shown);
     QCOMPARE(answer, int(QMessageBox::Yes));

@@ -225,20 +225,24 @@ void TestKytMessageBox::parentIsNotUsed()
 
 void TestKytMessageBox::nothingClipped_data()
 {
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("titleBarHeight");  // 0: the delivered sprites decide
-    QTest::newRow("short") << "Saved." << 0;
+    QTest::newRow("short") << "Title" << "Saved." << 0;
+    QTest::newRow("title longer than the text") << "Tamsel Finance Live Publisher" << "not primary mic" << 0;
     QTest::newRow("long Chinese text")
+        << "Title"
         << QString::fromUtf8("\xe6\x8e\xa8\xe6\xb5\x81\xe5\xa4\xb1\xe8\xb4\xa5\xef\xbc\x8c"
                              "\xe8\xaf\xb7\xe6\xa3\x80\xe6\x9f\xa5\xe7\xbd\x91\xe7\xbb\x9c\xe8\xbf\x9e"
                              "\xe6\x8e\xa5\xe5\x90\x8e\xe9\x87\x8d\xe8\xaf\x95\xe3\x80\x82\n")
                .repeated(4)
         << 0;
-    QTest::newRow("a tall title bar") << "Text" << 64;
+    QTest::newRow("a tall title bar") << "Title" << "Text" << 64;
 }
 
 void TestKytMessageBox::nothingClipped()
 {
+    QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(int, titleBarHeight);
     QStringList problems;
@@ -268,9 +272,13 @@ void TestKytMessageBox::nothingClipped()
             if (label->isVisible() && !inside.contains(r))
                 problems << "label clipped";
         }
+        const QLabel *titleLabel = box->titleBar()->findChild<QLabel *>("TitleLabel");
+        if (titleLabel->fontMetrics().horizontalAdvance(titleLabel->text()) > titleLabel->contentsRect().width()
+            || !inside.contains(QRect(titleLabel->mapTo(box, QPoint(0, 0)), titleLabel->size())))
+            problems << "title cut";
         clickStandardButton(box, QMessageBox::Ok);
     });
-    KytMessageBox::information(nullptr, "Title", text);
+    KytMessageBox::information(nullptr, title, text);
     QVERIFY(driver.acted);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     QCOMPARE(dialogSize, QSize(boxSize.width(), boxSize.height() + titleHeight));
