@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -244,6 +245,10 @@ private slots:
         QTest::qWait(100);  // the window manager places the widened chooser
         QVERIFY(saveScreenOf(&rooms, "rooms-capturer"));
         QVERIFY2(!currentEntryCut(combo), qPrintable(combo->currentText()));
+        // In English the room's name and its microphone state are two words apart.
+        for (int row = 0; row < combo->count(); ++row)
+            QVERIFY2(combo->itemText(row).contains(QRegularExpression("\\w \\((no )?primary mic\\)$")),
+                     qPrintable(combo->itemText(row)));
         QVERIFY(rooms.screen()->availableGeometry().contains(rooms.frameGeometry()));
 
         QTest::mouseClick(combo, Qt::LeftButton);

@@ -14,5 +14,13 @@
         <source>Tamsel财经直播发布端</source>
         <translation>Tamsel Finance Live Publisher</translation>
     </message>
+    <message>
+        <source>(primary mic)</source>
+        <translation> (primary mic)</translation>
+    </message>
+    <message>
+        <source>(no primary mic)</source>
+        <translation> (no primary mic)</translation>
+    </message>
 </context>
 </TS>
