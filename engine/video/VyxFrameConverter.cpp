@@ -5,7 +5,10 @@
 #include "VyxLog.h"
 
 #include <libyuv.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 
 namespace {
 bool evenSize(const QSize &size)
@@ -13,15 +16,38 @@ bool evenSize(const QSize &size)
     return size.width() > 0 && size.height() > 0 && size.width() % 2 == 0 && size.height() % 2 == 0;
 }
 
+// Area averaging only where a picture shrinks to about half or less on a side (a
+// thumbnail): there linear filtering would skip source pixels. Nearer to 1 (a
+// screen area placed by hand, a few pixels off its item; the preview) linear
+// filtering looks the same and costs about a fifth.
+const double kAreaFilterMaxScale = 0.5;
+
+int filterFor(const cv::Size &from, const cv::Size &to)
+{
+    const double scale = std::min(double(to.width) / from.width, double(to.height) / from.height);
+    return scale <= kAreaFilterMaxScale ? cv::INTER_AREA : cv::INTER_LINEAR;
+}
+
+// A rescale is a few milliseconds of work at most; OpenCV's worker pool would wake
+// all its threads for each one and spend more CPU on the hand-offs than on the
+// pixels. Every OpenCV call of the process runs on its caller's thread (the
+// setting is process-wide; none of our OpenCV work is large enough to gain).
+void runOpenCvOnCallerThreads()
+{
+    static const bool once = [] {
+        cv::setNumThreads(1);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
 // Scaling stays with OpenCV: libyuv's filtered scalers round every sample down
 // (a white picture comes out 253, 253, 253), OpenCV's keep flat colours exact.
-// Area averaging when shrinking (a screen area drawn into a smaller item), linear
-// when enlarging.
 bool resizePlane(const cv::Mat &source, cv::Mat &target)
 {
-    const bool shrinking = target.cols < source.cols || target.rows < source.rows;
+    runOpenCvOnCallerThreads();
     try {
-        cv::resize(source, target, target.size(), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+        cv::resize(source, target, target.size(), 0, 0, filterFor(source.size(), target.size()));
     } catch (const cv::Exception &e) {
         VYX_ERROR("picture scaling failed: %s", e.what());
         return false;

@@ -23,9 +23,9 @@ public:
     // images are returned as they are (shared), RGB888 is converted once here.
     static QImage toRgb32(const QImage &image);
 
-    // A 32-bit image scaled to size (area averaging when shrinking, linear when
-    // enlarging); the image itself when it already has that size. Other formats
-    // are converted first.
+    // A 32-bit image scaled to size (area averaging when it shrinks to half or
+    // less, linear otherwise), on the caller's thread; the image itself when it
+    // already has that size. Other formats are converted first.
     static QImage scaled(const QImage &image, const QSize &size);
 
     // The frame as tightly packed I420 planes of size (both sides even), scaled in
