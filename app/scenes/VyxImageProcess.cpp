@@ -2,6 +2,7 @@
 #include "VyxImageProcess.h"
 
 #include "MOption.h"
+#include "VyxFrameConverter.h"
 #include "VyxImageProcessThread.h"
 #include "VyxPublishPause.h"
 #include "VyxSourceAbstract.h"
@@ -381,7 +382,11 @@ void VyxImageProcess::drawScene(QPainter &painter)
             drawPlaceholder(painter, *item);
             continue;
         }
-        const QImage scaled = image.scaled(item->rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // Scaled on this thread with the composition's filters (linear near 1,
+        // averaging for large shrinks): Qt's smooth scaling would hand every
+        // repaint of a screen area to its thread pool.
+        const QImage scaled =
+            VyxFrameConverter::scaled(image, VyxImageProcessThread::fittedSize(image.size(), item->rect));
         painter.drawImage(VyxImageProcessThread::centredPosition(scaled.size(), item->rect), scaled);
     }
     if (selected != nullptr && selected->rect.isValid()) {

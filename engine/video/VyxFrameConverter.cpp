@@ -19,14 +19,8 @@ bool evenSize(const QSize &size)
 // Area averaging only where a picture shrinks to about half or less on a side (a
 // thumbnail): there linear filtering would skip source pixels. Nearer to 1 (a
 // screen area placed by hand, a few pixels off its item; the preview) linear
-// filtering looks the same and costs about a fifth.
+// filtering looks the same and costs a fraction.
 const double kAreaFilterMaxScale = 0.5;
-
-int filterFor(const cv::Size &from, const cv::Size &to)
-{
-    const double scale = std::min(double(to.width) / from.width, double(to.height) / from.height);
-    return scale <= kAreaFilterMaxScale ? cv::INTER_AREA : cv::INTER_LINEAR;
-}
 
 // A rescale is a few milliseconds of work at most; OpenCV's worker pool would wake
 // all its threads for each one and spend more CPU on the hand-offs than on the
@@ -41,13 +35,39 @@ void runOpenCvOnCallerThreads()
     Q_UNUSED(once);
 }
 
+// A large shrink averages whole cells of k x k pixels first (OpenCV's fast path
+// for a whole factor, which reads each pixel once), then filters the rest of the
+// way, which is then near 1, linearly: the general area filter for an uneven
+// factor costs several times more for the same look.
+void shrinkByArea(const cv::Mat &source, cv::Mat &target)
+{
+    const int factor = std::min(source.cols / target.cols, source.rows / target.rows);
+    if (factor < 2) {
+        cv::resize(source, target, target.size(), 0, 0, cv::INTER_AREA);
+        return;
+    }
+    cv::Mat averaged;
+    cv::resize(source, averaged, cv::Size(), 1.0 / factor, 1.0 / factor, cv::INTER_AREA);
+    if (averaged.size() == target.size())
+        averaged.copyTo(target);
+    else
+        cv::resize(averaged, target, target.size(), 0, 0, cv::INTER_LINEAR);
+}
+
 // Scaling stays with OpenCV: libyuv's filtered scalers round every sample down
 // (a white picture comes out 253, 253, 253), OpenCV's keep flat colours exact.
+// target keeps its own memory (it may be a window into a larger picture).
 bool resizePlane(const cv::Mat &source, cv::Mat &target)
 {
     runOpenCvOnCallerThreads();
+    const double scale = std::min(double(target.cols) / source.cols, double(target.rows) / source.rows);
     try {
-        cv::resize(source, target, target.size(), 0, 0, filterFor(source.size(), target.size()));
+        if (source.size() == target.size())
+            source.copyTo(target);
+        else if (scale <= kAreaFilterMaxScale)
+            shrinkByArea(source, target);
+        else
+            cv::resize(source, target, target.size(), 0, 0, cv::INTER_LINEAR);
     } catch (const cv::Exception &e) {
         VYX_ERROR("picture scaling failed: %s", e.what());
         return false;
@@ -91,6 +111,23 @@ QImage VyxFrameConverter::scaled(const QImage &image, const QSize &size)
                        size_t(source.bytesPerLine()));
     cv::Mat to(target.height(), target.width(), CV_8UC4, target.bits(), size_t(target.bytesPerLine()));
     return resizePlane(from, to) ? target : QImage();
+}
+
+bool VyxFrameConverter::scaleInto(const QImage &image, QImage &frame, const QRect &target)
+{
+    if (image.isNull() || image.hasAlphaChannel() || !isArgbLayout(frame.format()) || target.isEmpty()
+        || !frame.rect().contains(target))
+        return false;
+    const QImage source = toRgb32(image);
+    if (source.isNull() || !isArgbLayout(source.format()))
+        return false;
+    const cv::Mat from(source.height(), source.width(), CV_8UC4, const_cast<uchar *>(source.constBits()),
+                       size_t(source.bytesPerLine()));
+    // A window onto the frame's pixels at the target: written in place.
+    cv::Mat to(target.height(), target.width(), CV_8UC4,
+               frame.bits() + qsizetype(target.top()) * frame.bytesPerLine() + target.left() * 4,
+               size_t(frame.bytesPerLine()));
+    return resizePlane(from, to);
 }
 
 int VyxFrameConverter::i420Bytes(const QSize &size)

@@ -255,12 +255,17 @@ QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t
     QImage frame = takeFrameBuffer();
     if (layers.empty() || !bottom.target.contains(frameRect) || bottom.image.hasAlphaChannel())
         frame.fill(kBlack);
-    QPainter painter(&frame);
-    // Scaled only when a picture differs from its place's size; 32-bit pictures
-    // are then copied onto the 32-bit frame without conversion.
-    for (size_t i = firstShown; i < layers.size(); ++i)
-        painter.drawImage(layers[i].target.topLeft(), VyxFrameConverter::scaled(layers[i].image, layers[i].target.size()));
-    painter.end();
+    // An opaque picture inside the frame is scaled (or copied) straight into the
+    // frame's pixels; others (transparent, or reaching past an edge) are scaled
+    // first and painted, which blends and clips them. 32-bit pictures need no
+    // conversion either way.
+    for (size_t i = firstShown; i < layers.size(); ++i) {
+        const Layer &layer = layers[i];
+        if (VyxFrameConverter::scaleInto(layer.image, frame, layer.target))
+            continue;
+        QPainter painter(&frame);
+        painter.drawImage(layer.target.topLeft(), VyxFrameConverter::scaled(layer.image, layer.target.size()));
+    }
     m_lastComposed = frame;
     return frame;
 }

@@ -4,6 +4,7 @@
 
 #include "VyxFrameConverter.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <opencv2/core/utility.hpp>
@@ -55,6 +56,8 @@ private slots:
     void flatColoursStayExact_data();
     void flatColoursStayExact();
     void thumbnailAveragesFineDetail();
+    void scaleIntoDrawsAsPaintingWould_data();
+    void scaleIntoDrawsAsPaintingWould();
 };
 
 void TestFrameConverter::flatColoursStayExact_data()
@@ -99,6 +102,51 @@ void TestFrameConverter::scalingRunsOnTheCallersThread()
     VyxFrameConverter::scaled(stripes(QSize(1280, 720)), QSize(150, 84));
     QCOMPARE(threadCount(), before);
     QCOMPARE(cv::getNumThreads(), 1);
+}
+
+// A picture with detail: stripes, and a coloured square in its top-left quarter.
+QImage detailed(const QSize &size, QImage::Format format)
+{
+    QImage image = stripes(size).convertToFormat(format);
+    for (int y = size.height() / 8; y < size.height() / 4; ++y) {
+        for (int x = size.width() / 8; x < size.width() / 4; ++x)
+            image.setPixel(x, y, qRgba(200, 40, 90, 255));
+    }
+    return image;
+}
+
+void TestFrameConverter::scaleIntoDrawsAsPaintingWould_data()
+{
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QRect>("target");
+    QTest::addColumn<bool>("opaque");
+    QTest::addColumn<bool>("drawnInPlace");
+    QTest::newRow("hand-placed area, enlarged") << QSize(1276, 718) << QRect(0, 0, 1279, 720) << true << true;
+    QTest::newRow("same size, inside") << QSize(300, 200) << QRect(17, 33, 300, 200) << true << true;
+    QTest::newRow("shrunk a lot, inside") << QSize(1280, 720) << QRect(900, 500, 200, 113) << true << true;
+    QTest::newRow("reaching past the right edge") << QSize(640, 360) << QRect(1000, 100, 640, 360) << true << false;
+    QTest::newRow("with alpha") << QSize(640, 360) << QRect(10, 10, 600, 338) << false << false;
+}
+
+// Drawn straight into the frame or not, the frame ends up as painting the scaled
+// picture would leave it; pictures it does not take leave the frame untouched.
+void TestFrameConverter::scaleIntoDrawsAsPaintingWould()
+{
+    QFETCH(QSize, pictureSize);
+    QFETCH(QRect, target);
+    QFETCH(bool, opaque);
+    QFETCH(bool, drawnInPlace);
+    const QImage picture = detailed(pictureSize, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    const QImage background = solid(QSize(1280, 720), qRgb(0, 0, 0));
+
+    QImage painted = background.copy();
+    QPainter painter(&painted);
+    painter.drawImage(target.topLeft(), VyxFrameConverter::scaled(picture, target.size()));
+    painter.end();
+
+    QImage inPlace = background.copy();
+    QCOMPARE(VyxFrameConverter::scaleInto(picture, inPlace, target), drawnInPlace);
+    QCOMPARE(inPlace, drawnInPlace ? painted : background);
 }
 
 QTEST_GUILESS_MAIN(TestFrameConverter)
