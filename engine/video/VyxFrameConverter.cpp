@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 bool evenSize(const QSize &size)
@@ -17,10 +18,19 @@ bool evenSize(const QSize &size)
 }
 
 // Area averaging only where a picture shrinks to about half or less on a side (a
-// thumbnail): there linear filtering would skip source pixels. Nearer to 1 (a
-// screen area placed by hand, a few pixels off its item; the preview) linear
-// filtering looks the same and costs a fraction.
+// thumbnail): there linear filtering would skip source pixels. Nearer to 1 (the
+// preview) linear filtering looks the same and costs a fraction.
 const double kAreaFilterMaxScale = 0.5;
+// Within this of 1 on both sides (a screen area placed by hand, a few pixels off
+// its item) every pixel is taken from its nearest source pixel: text stays as
+// sharp as on the screen, where linear filtering would blur wide bands of it, and
+// it costs a quarter of linear filtering.
+const double kNearestMaxDeviation = 0.02;
+
+bool nearOne(double scale)
+{
+    return std::abs(scale - 1.0) <= kNearestMaxDeviation;
+}
 
 // A rescale is a few milliseconds of work at most; OpenCV's worker pool would wake
 // all its threads for each one and spend more CPU on the hand-offs than on the
@@ -60,11 +70,14 @@ void shrinkByArea(const cv::Mat &source, cv::Mat &target)
 bool resizePlane(const cv::Mat &source, cv::Mat &target)
 {
     runOpenCvOnCallerThreads();
-    const double scale = std::min(double(target.cols) / source.cols, double(target.rows) / source.rows);
+    const double scaleX = double(target.cols) / source.cols;
+    const double scaleY = double(target.rows) / source.rows;
     try {
         if (source.size() == target.size())
             source.copyTo(target);
-        else if (scale <= kAreaFilterMaxScale)
+        else if (nearOne(scaleX) && nearOne(scaleY))
+            cv::resize(source, target, target.size(), 0, 0, cv::INTER_NEAREST);
+        else if (std::min(scaleX, scaleY) <= kAreaFilterMaxScale)
             shrinkByArea(source, target);
         else
             cv::resize(source, target, target.size(), 0, 0, cv::INTER_LINEAR);

@@ -24,9 +24,10 @@ public:
     // images are returned as they are (shared), RGB888 is converted once here.
     static QImage toRgb32(const QImage &image);
 
-    // A 32-bit image scaled to size (area averaging when it shrinks to half or
-    // less, linear otherwise), on the caller's thread; the image itself when it
-    // already has that size. Other formats are converted first.
+    // A 32-bit image scaled to size on the caller's thread (nearest pixels within
+    // 2 % of its size, area averaging when it shrinks to half or less, linear
+    // otherwise); the image itself when it already has that size. Other formats
+    // are converted first.
     static QImage scaled(const QImage &image, const QSize &size);
 
     // Draws an opaque image scaled to target straight into frame's pixels (both

@@ -1,6 +1,6 @@
 // Rescaling composed pictures: OpenCV does the work on the caller's thread, flat
-// colours stay exact whatever the filter, and a picture shrunk to a thumbnail is
-// averaged (no source pixel skipped).
+// colours stay exact whatever the filter, a picture shrunk to a thumbnail is
+// averaged (no source pixel skipped), one a few pixels off stays sharp.
 
 #include "VyxFrameConverter.h"
 
@@ -56,6 +56,7 @@ private slots:
     void flatColoursStayExact_data();
     void flatColoursStayExact();
     void thumbnailAveragesFineDetail();
+    void nearOneRescaleKeepsTextSharp();
     void scaleIntoDrawsAsPaintingWould_data();
     void scaleIntoDrawsAsPaintingWould();
 };
@@ -102,6 +103,19 @@ void TestFrameConverter::scalingRunsOnTheCallersThread()
     VyxFrameConverter::scaled(stripes(QSize(1280, 720)), QSize(150, 84));
     QCOMPARE(threadCount(), before);
     QCOMPARE(cv::getNumThreads(), 1);
+}
+
+// A screen area a few pixels off its item keeps its one-pixel detail: each pixel
+// is a screen pixel, none blurred with its neighbour.
+void TestFrameConverter::nearOneRescaleKeepsTextSharp()
+{
+    const QImage scaled = VyxFrameConverter::scaled(stripes(QSize(1276, 718)), QSize(1279, 720));
+    int blurred = 0;
+    for (int x = 0; x < scaled.width(); ++x) {
+        const int grey = qGray(scaled.pixel(x, 300));
+        blurred += grey != 0 && grey != 255 ? 1 : 0;
+    }
+    QCOMPARE(blurred, 0);
 }
 
 // A picture with detail: stripes, and a coloured square in its top-left quarter.
