@@ -120,6 +120,16 @@ bool VyxImageProcessThread::frameNear(int64_t wallUs, QImage *frame, int64_t *fr
     return true;
 }
 
+void VyxImageProcessThread::forgetFramesBefore(int64_t wallUs)
+{
+    std::vector<QImage> forgotten;  // freed after the lock
+    QMutexLocker locker(&m_lock);
+    while (m_history.size() > 1 && m_history[1].wallUs <= wallUs) {
+        forgotten.push_back(std::move(m_history.front().image));
+        m_history.pop_front();
+    }
+}
+
 int64_t VyxImageProcessThread::captureTimeOf(const QImage &image)
 {
     return image.text(QLatin1String(kCaptureTimeKey)).toLongLong();
