@@ -2,7 +2,6 @@
 #include "VyxImageProcess.h"
 
 #include "MOption.h"
-#include "VyxFrameConverter.h"
 #include "VyxImageProcessThread.h"
 #include "VyxPublishPause.h"
 #include "VyxSourceAbstract.h"
@@ -382,12 +381,11 @@ void VyxImageProcess::drawScene(QPainter &painter)
             drawPlaceholder(painter, *item);
             continue;
         }
-        // Scaled on this thread with the composition's filters (linear near 1,
-        // averaging for large shrinks): Qt's smooth scaling would hand every
-        // repaint of a screen area to its thread pool.
-        const QImage scaled =
-            VyxFrameConverter::scaled(image, VyxImageProcessThread::fittedSize(image.size(), item->rect));
-        painter.drawImage(VyxImageProcessThread::centredPosition(scaled.size(), item->rect), scaled);
+        // Drawn scaled straight into the preview, filtered by the painter on this
+        // thread: no scaled copy per repaint, and not Qt's smooth scaling, which
+        // hands every repaint of a screen area to its thread pool.
+        const QSize size = VyxImageProcessThread::fittedSize(image.size(), item->rect);
+        painter.drawImage(QRect(VyxImageProcessThread::centredPosition(size, item->rect), size), image);
     }
     if (selected != nullptr && selected->rect.isValid()) {
         painter.setPen(QPen(Qt::white, kSelectionPenWidth, Qt::DotLine));
