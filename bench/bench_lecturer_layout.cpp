@@ -26,6 +26,7 @@
 // OSTRO_BENCH_SHOTS: a folder for screenshots of the placed layout (none).
 
 #include "NginxRtmpServer.h"
+#include "ScreenBenchSettings.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -51,11 +52,7 @@
 #include <vector>
 
 namespace {
-const int kFps = 25;
-const int kBitrateKbps = 800;
-const int kKeyFrameSeconds = 2;
-const int kAudioBitrateKbps = 96;
-const int kDefaultRunSeconds = 60;
+using namespace ScreenBenchSettings;
 const int kDefaultRounds = 2;
 const QSize kOutputSize(1280, 720);
 // The area sizes a hand gives the frame, then the output's own.
@@ -690,18 +687,18 @@ private:
 RunResult runFfmpeg(Stage &stage, int seconds, int index)
 {
     RunResult result;
-    const QString vbv = QString::number(int(kBitrateKbps * 3.6)) + "k";
     const QString stream = QStringLiteral("ffmpeg-%1").arg(index);
     QProcess ffmpeg;
     ffmpeg.setProgram(TestEnvironment::findTool("ffmpeg"));
-    ffmpeg.setArguments({"-nostdin", "-loglevel", "error", "-f", "x11grab", "-framerate", QString::number(kFps),
-                         "-video_size", QStringLiteral("%1x%2").arg(kOutputSize.width()).arg(kOutputSize.height()),
-                         "-i", QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(kAreaOrigin.x()).arg(kAreaOrigin.y()),
-                         "-f", "pulse", "-i", "default", "-c:v", "libx264", "-preset", "veryfast", "-tune",
-                         "zerolatency", "-profile:v", "main", "-b:v", QString::number(kBitrateKbps) + "k", "-maxrate",
-                         vbv, "-bufsize", vbv, "-g", QString::number(kFps * kKeyFrameSeconds), "-pix_fmt", "yuv420p",
-                         "-c:a", "aac", "-b:a", QString::number(kAudioBitrateKbps) + "k", "-ar", "44100", "-ac", "2",
-                         "-f", "flv", stage.nginx().rtmpUrl(stream)});
+    ffmpeg.setArguments(QStringList{"-nostdin", "-loglevel", "error", "-f", "x11grab", "-framerate",
+                                    QString::number(kFps), "-video_size",
+                                    QStringLiteral("%1x%2").arg(kOutputSize.width()).arg(kOutputSize.height()), "-i",
+                                    QStringLiteral("%1+%2,%3")
+                                        .arg(qEnvironmentVariable("DISPLAY"))
+                                        .arg(kAreaOrigin.x())
+                                        .arg(kAreaOrigin.y()),
+                                    "-f", "pulse", "-i", "default"}
+                        + ffmpegEncoding(stage.nginx().rtmpUrl(stream)));
     ffmpeg.setProcessChannelMode(QProcess::ForwardedChannels);
     const QStringList before = stage.nginx().recordings();
     ffmpeg.start();
