@@ -16,13 +16,14 @@
 #include <vector>
 
 namespace {
-// How long composed frames are kept while the scene is shown and a broadcast runs.
-// A placeholder reaches the image-capture thread after its moment by the device's
-// buffer, the audio thread's poll and the audio encoder's held-back frames
-// (together some 50 to 150 ms, more on a loaded machine); this covers that with
-// room to spare and bounds the memory to ten frames at 25 fps. Otherwise only the
-// latest frame is kept: nobody looks back.
-const int64_t kHistoryUs = 400000;
+// How long composed frames are kept at most while the scene is shown and a
+// broadcast runs. A placeholder reaches the image-capture thread after its moment
+// by the device's buffer, the audio thread's poll and the audio encoder's
+// held-back frames (together some 50 to 150 ms, more on a loaded machine); this
+// covers twice that and bounds the memory to eight frames at 25 fps. Frames the
+// image-capture thread has passed are let go sooner (forgetFramesBefore).
+// Otherwise only the latest frame is kept: nobody looks back.
+const int64_t kHistoryUs = 300000;
 // Frame buffers kept for reuse beyond those the history holds: the one the next
 // pass paints into (nobody downstream keeps a composed frame: the image-capture
 // thread converts it, thumbnails are scaled copies).
