@@ -70,6 +70,8 @@ const int kDragSteps = 12;
 const int kDragStepMs = 15;
 // After a click or a drag the program gets this long to act on it.
 const int kActMs = 700;
+// A drag of the frame that missed its place (a busy machine) is done again.
+const int kPlacingAttempts = 3;
 
 // The demo web service's account and its free room.
 const char kRoomId[] = "101";
@@ -661,21 +663,25 @@ private:
     }
 
     // The frame dragged by its title strip so that its capture area starts at the
-    // area's origin, then by its bottom-right corner to the area's size.
+    // area's origin, then by its bottom-right corner to the area's size; as a hand
+    // does, once more when it did not land where it should.
     bool placeFrame(const QString &frame, int stripHeight)
     {
-        const QRect start = windowGeometry(frame);
         const QPoint frameOrigin = kAreaOrigin - QPoint(kFrameSideMargin, stripHeight);
-        if (!drag(start.topLeft() + kFrameTitleGrip, frameOrigin + kFrameTitleGrip))
-            return false;
-        const QRect moved = windowGeometry(frame);
-        const QPoint corner = moved.bottomRight();
         const QPoint wanted = frameOrigin
             + QPoint(m_area.width() + 2 * kFrameSideMargin - 1, m_area.height() + stripHeight + kFrameSideMargin - 1);
-        if (!drag(corner, wanted))
-            return false;
-        const QRect placed = windowGeometry(frame);
-        return placed.topLeft() == frameOrigin && placed.bottomRight() == wanted;
+        for (int attempt = 0; attempt < kPlacingAttempts; ++attempt) {
+            const QRect start = windowGeometry(frame);
+            if (start.topLeft() != frameOrigin && !drag(start.topLeft() + kFrameTitleGrip, frameOrigin + kFrameTitleGrip))
+                continue;
+            const QRect moved = windowGeometry(frame);
+            if (moved.bottomRight() != wanted && !drag(moved.bottomRight(), wanted))
+                continue;
+            const QRect placed = windowGeometry(frame);
+            if (placed.topLeft() == frameOrigin && placed.bottomRight() == wanted)
+                return true;
+        }
+        return false;
     }
 
     Stage &m_stage;
