@@ -17,6 +17,7 @@
 
 #include "MOption.h"
 #include "NginxRtmpServer.h"
+#include "ScreenBenchSettings.h"
 #include "TestEnvironment.h"
 #include "VyxImageProcessThread.h"
 #include "VyxLog.h"
@@ -44,11 +45,7 @@
 extern char **environ;
 
 namespace {
-const int kFps = 25;
-const int kBitrateKbps = 800;
-const int kKeyFrameSeconds = 2;
-const int kAudioBitrateKbps = 96;
-const int kDefaultRunSeconds = 60;
+using namespace ScreenBenchSettings;
 const int kSceneCount = 4;
 // The thumbnail tick of the scene page.
 const int kThumbnailIntervalMs = 100;
@@ -248,18 +245,13 @@ int recordedVideoFrames(const NginxRtmpServer &nginx, const QString &stream)
 
 QStringList ffmpegCommand(const QSize &size, int seconds, const QString &url)
 {
-    const QString vbv = QString::number(int(kBitrateKbps * 3.6)) + "k";
-    return {TestEnvironment::findTool(QStringLiteral("ffmpeg")), "-nostdin", "-loglevel", "error",
-            "-f", "x11grab", "-framerate", QString::number(kFps),
-            "-video_size", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-            "-i", qEnvironmentVariable("DISPLAY") + "+0,0",
-            "-f", "pulse", "-i", "default",
-            "-t", QString::number(seconds),
-            "-c:v", "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main",
-            "-b:v", QString::number(kBitrateKbps) + "k", "-maxrate", vbv, "-bufsize", vbv,
-            "-g", QString::number(kFps * kKeyFrameSeconds), "-pix_fmt", "yuv420p",
-            "-c:a", "aac", "-b:a", QString::number(kAudioBitrateKbps) + "k", "-ar", "44100", "-ac", "2",
-            "-f", "flv", url};
+    return QStringList{TestEnvironment::findTool(QStringLiteral("ffmpeg")), "-nostdin", "-loglevel", "error",
+                       "-f", "x11grab", "-framerate", QString::number(kFps),
+                       "-video_size", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                       "-i", qEnvironmentVariable("DISPLAY") + "+0,0",
+                       "-f", "pulse", "-i", "default",
+                       "-t", QString::number(seconds)}
+        + ffmpegEncoding(url);
 }
 
 void printSide(const char *side, const RunResult &run, int seconds)

@@ -381,8 +381,11 @@ void VyxImageProcess::drawScene(QPainter &painter)
             drawPlaceholder(painter, *item);
             continue;
         }
-        const QImage scaled = image.scaled(item->rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage(VyxImageProcessThread::centredPosition(scaled.size(), item->rect), scaled);
+        // Drawn scaled straight into the preview, filtered by the painter on this
+        // thread: no scaled copy per repaint, and not Qt's smooth scaling, which
+        // hands every repaint of a screen area to its thread pool.
+        const QSize size = VyxImageProcessThread::fittedSize(image.size(), item->rect);
+        painter.drawImage(QRect(VyxImageProcessThread::centredPosition(size, item->rect), size), image);
     }
     if (selected != nullptr && selected->rect.isValid()) {
         painter.setPen(QPen(Qt::white, kSelectionPenWidth, Qt::DotLine));

@@ -7,7 +7,8 @@
 #include <QResizeEvent>
 
 namespace {
-// The editor sits this far below the holder's top, also at the holder's full height.
+// The editor sits this far below the holder's top; it fits into the height left
+// below that, so its whole canvas shows and every edge can be reached.
 const int kEditorTop = 4;
 }  // namespace
 
@@ -50,7 +51,8 @@ QSize VyxImageProcessProxy::fittedEditorSize(int w, int h, const QSize &outputSi
 
 void VyxImageProcessProxy::fitImageProcess(int w, int h)
 {
-    const QSize size = fittedEditorSize(w, h, MOption::instance()->getOption("res", "encoder").toSize());
+    const int below = qMax(0, h - kEditorTop);
+    const QSize size = fittedEditorSize(w, below, MOption::instance()->getOption("res", "encoder").toSize());
     if (editor.isNull())
         return;
     const int x = (width() - 1) / 2 - (size.width() - 1) / 2;

@@ -7,7 +7,7 @@
 class VyxImageProcess;
 
 // Holds a scene's layout editor at the output's aspect ratio, centred across the
-// holder's width and 4 pixels below its top.
+// holder's width and 4 pixels below its top, as large as fits whole below that.
 class VyxImageProcessProxy : public QWidget
 {
     Q_OBJECT

@@ -20,7 +20,7 @@ const uint32_t kBlueMask = 0x000000FFu;
 const uint32_t kAllPlanes = 0xFFFFFFFFu;
 // Segments kept for grabs: one the latest image holds, one to grab into, and,
 // when a grab fills the output and so is the composed frame itself, those the
-// broadcast's frame history holds (400 ms at up to 30 frames a second) and the
+// broadcast's frame history holds (300 ms at up to 30 frames a second) and the
 // frame being converted. Segments are only made while images are held that long;
 // beyond this the grab goes through the connection.
 const size_t kMaxSegments = 16;

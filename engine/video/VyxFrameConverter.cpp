@@ -5,7 +5,11 @@
 #include "VyxLog.h"
 
 #include <libyuv.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 bool evenSize(const QSize &size)
@@ -13,15 +17,70 @@ bool evenSize(const QSize &size)
     return size.width() > 0 && size.height() > 0 && size.width() % 2 == 0 && size.height() % 2 == 0;
 }
 
+// Area averaging only where a picture shrinks to about half or less on a side (a
+// thumbnail): there linear filtering would skip source pixels. Nearer to 1 (the
+// preview) linear filtering looks the same and costs a fraction.
+const double kAreaFilterMaxScale = 0.5;
+// Within this of 1 on both sides (a screen area placed by hand, a few pixels off
+// its item) every pixel is taken from its nearest source pixel: text stays as
+// sharp as on the screen, where linear filtering would blur wide bands of it, and
+// it costs a quarter of linear filtering.
+const double kNearestMaxDeviation = 0.02;
+
+bool nearOne(double scale)
+{
+    return std::abs(scale - 1.0) <= kNearestMaxDeviation;
+}
+
+// A rescale is a few milliseconds of work at most; OpenCV's worker pool would wake
+// all its threads for each one and spend more CPU on the hand-offs than on the
+// pixels. Every OpenCV call of the process runs on its caller's thread (the
+// setting is process-wide; none of our OpenCV work is large enough to gain).
+void runOpenCvOnCallerThreads()
+{
+    static const bool once = [] {
+        cv::setNumThreads(1);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+// A large shrink averages whole cells of k x k pixels first (OpenCV's fast path
+// for a whole factor, which reads each pixel once), then filters the rest of the
+// way, which is then near 1, linearly: the general area filter for an uneven
+// factor costs several times more for the same look.
+void shrinkByArea(const cv::Mat &source, cv::Mat &target)
+{
+    const int factor = std::min(source.cols / target.cols, source.rows / target.rows);
+    if (factor < 2) {
+        cv::resize(source, target, target.size(), 0, 0, cv::INTER_AREA);
+        return;
+    }
+    cv::Mat averaged;
+    cv::resize(source, averaged, cv::Size(), 1.0 / factor, 1.0 / factor, cv::INTER_AREA);
+    if (averaged.size() == target.size())
+        averaged.copyTo(target);
+    else
+        cv::resize(averaged, target, target.size(), 0, 0, cv::INTER_LINEAR);
+}
+
 // Scaling stays with OpenCV: libyuv's filtered scalers round every sample down
 // (a white picture comes out 253, 253, 253), OpenCV's keep flat colours exact.
-// Area averaging when shrinking (a screen area drawn into a smaller item), linear
-// when enlarging.
+// target keeps its own memory (it may be a window into a larger picture).
 bool resizePlane(const cv::Mat &source, cv::Mat &target)
 {
-    const bool shrinking = target.cols < source.cols || target.rows < source.rows;
+    runOpenCvOnCallerThreads();
+    const double scaleX = double(target.cols) / source.cols;
+    const double scaleY = double(target.rows) / source.rows;
     try {
-        cv::resize(source, target, target.size(), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+        if (source.size() == target.size())
+            source.copyTo(target);
+        else if (nearOne(scaleX) && nearOne(scaleY))
+            cv::resize(source, target, target.size(), 0, 0, cv::INTER_NEAREST);
+        else if (std::min(scaleX, scaleY) <= kAreaFilterMaxScale)
+            shrinkByArea(source, target);
+        else
+            cv::resize(source, target, target.size(), 0, 0, cv::INTER_LINEAR);
     } catch (const cv::Exception &e) {
         VYX_ERROR("picture scaling failed: %s", e.what());
         return false;
@@ -65,6 +124,23 @@ QImage VyxFrameConverter::scaled(const QImage &image, const QSize &size)
                        size_t(source.bytesPerLine()));
     cv::Mat to(target.height(), target.width(), CV_8UC4, target.bits(), size_t(target.bytesPerLine()));
     return resizePlane(from, to) ? target : QImage();
+}
+
+bool VyxFrameConverter::scaleInto(const QImage &image, QImage &frame, const QRect &target)
+{
+    if (image.isNull() || image.hasAlphaChannel() || !isArgbLayout(frame.format()) || target.isEmpty()
+        || !frame.rect().contains(target))
+        return false;
+    const QImage source = toRgb32(image);
+    if (source.isNull() || !isArgbLayout(source.format()))
+        return false;
+    const cv::Mat from(source.height(), source.width(), CV_8UC4, const_cast<uchar *>(source.constBits()),
+                       size_t(source.bytesPerLine()));
+    // A window onto the frame's pixels at the target: written in place.
+    cv::Mat to(target.height(), target.width(), CV_8UC4,
+               frame.bits() + qsizetype(target.top()) * frame.bytesPerLine() + target.left() * 4,
+               size_t(frame.bytesPerLine()));
+    return resizePlane(from, to);
 }
 
 int VyxFrameConverter::i420Bytes(const QSize &size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -23,10 +24,17 @@ public:
     // images are returned as they are (shared), RGB888 is converted once here.
     static QImage toRgb32(const QImage &image);
 
-    // A 32-bit image scaled to size (area averaging when shrinking, linear when
-    // enlarging); the image itself when it already has that size. Other formats
+    // A 32-bit image scaled to size on the caller's thread (nearest pixels within
+    // 2 % of its size, area averaging when it shrinks to half or less, linear
+    // otherwise); the image itself when it already has that size. Other formats
     // are converted first.
     static QImage scaled(const QImage &image, const QSize &size);
+
+    // Draws an opaque image scaled to target straight into frame's pixels (both
+    // 32-bit), without a scaled copy; the same result as drawing the scaled image
+    // there. False, with the frame untouched, for an image with an alpha channel
+    // or a target not wholly inside the frame: those are painted.
+    static bool scaleInto(const QImage &image, QImage &frame, const QRect &target);
 
     // The frame as tightly packed I420 planes of size (both sides even), scaled in
     // the same pass when the frame's size differs. The result is a new buffer owned

@@ -97,6 +97,7 @@ bool VyxImageCaptureThread::captureOne()
         delete frame;  // the encoder filled it meanwhile
         return true;
     }
+    composer->forgetFramesBefore(composedUs);
     frame->pts = dtsMs;
     frame->opaque = placeholder;
     QMutexLocker locker(&m_lock);

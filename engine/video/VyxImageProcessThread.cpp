@@ -16,13 +16,14 @@
 #include <vector>
 
 namespace {
-// How long composed frames are kept while the scene is shown and a broadcast runs.
-// A placeholder reaches the image-capture thread after its moment by the device's
-// buffer, the audio thread's poll and the audio encoder's held-back frames
-// (together some 50 to 150 ms, more on a loaded machine); this covers that with
-// room to spare and bounds the memory to ten frames at 25 fps. Otherwise only the
-// latest frame is kept: nobody looks back.
-const int64_t kHistoryUs = 400000;
+// How long composed frames are kept at most while the scene is shown and a
+// broadcast runs. A placeholder reaches the image-capture thread after its moment
+// by the device's buffer, the audio thread's poll and the audio encoder's
+// held-back frames (together some 50 to 150 ms, more on a loaded machine); this
+// covers twice that and bounds the memory to eight frames at 25 fps. Frames the
+// image-capture thread has passed are let go sooner (forgetFramesBefore).
+// Otherwise only the latest frame is kept: nobody looks back.
+const int64_t kHistoryUs = 300000;
 // Frame buffers kept for reuse beyond those the history holds: the one the next
 // pass paints into (nobody downstream keeps a composed frame: the image-capture
 // thread converts it, thumbnails are scaled copies).
@@ -118,6 +119,16 @@ bool VyxImageProcessThread::frameNear(int64_t wallUs, QImage *frame, int64_t *fr
     *frame = m_history[chosen].image;
     *frameWallUs = m_history[chosen].wallUs;
     return true;
+}
+
+void VyxImageProcessThread::forgetFramesBefore(int64_t wallUs)
+{
+    std::vector<QImage> forgotten;  // freed after the lock
+    QMutexLocker locker(&m_lock);
+    while (m_history.size() > 1 && m_history[1].wallUs <= wallUs) {
+        forgotten.push_back(std::move(m_history.front().image));
+        m_history.pop_front();
+    }
 }
 
 int64_t VyxImageProcessThread::captureTimeOf(const QImage &image)
@@ -255,12 +266,17 @@ QImage VyxImageProcessThread::compose(const QList<VyxSourceItem> &items, int64_t
     QImage frame = takeFrameBuffer();
     if (layers.empty() || !bottom.target.contains(frameRect) || bottom.image.hasAlphaChannel())
         frame.fill(kBlack);
-    QPainter painter(&frame);
-    // Scaled only when a picture differs from its place's size; 32-bit pictures
-    // are then copied onto the 32-bit frame without conversion.
-    for (size_t i = firstShown; i < layers.size(); ++i)
-        painter.drawImage(layers[i].target.topLeft(), VyxFrameConverter::scaled(layers[i].image, layers[i].target.size()));
-    painter.end();
+    // An opaque picture inside the frame is scaled (or copied) straight into the
+    // frame's pixels; others (transparent, or reaching past an edge) are scaled
+    // first and painted, which blends and clips them. 32-bit pictures need no
+    // conversion either way.
+    for (size_t i = firstShown; i < layers.size(); ++i) {
+        const Layer &layer = layers[i];
+        if (VyxFrameConverter::scaleInto(layer.image, frame, layer.target))
+            continue;
+        QPainter painter(&frame);
+        painter.drawImage(layer.target.topLeft(), VyxFrameConverter::scaled(layer.image, layer.target.size()));
+    }
     m_lastComposed = frame;
     return frame;
 }

@@ -62,6 +62,11 @@ public:
     // shared, with its time; false while there is none. A frame made after wallUs
     // is only chosen when it is nearer than the one before.
     bool frameNear(int64_t wallUs, QImage *frame, int64_t *frameWallUs);
+    // The kept frames made before the one of wallUs are let go: the image-capture
+    // thread has taken the frame of that moment, and later moments never ask for
+    // an older one. So the frames kept span only the placeholders' real lag, not
+    // the whole allowance.
+    void forgetFramesBefore(int64_t wallUs);
 
     // The steady time a source image shows, when its source stamped it (screen,
     // camera and media sources do), else 0. stampCaptureTime writes the stamp.

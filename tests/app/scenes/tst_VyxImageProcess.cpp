@@ -103,6 +103,8 @@ private slots:
     void pausedEditorIgnoresEditingAndFreezes();
     void holderKeepsTheOutputAspect_data();
     void holderKeepsTheOutputAspect();
+    void dragOntoTheVisibleCornerFillsTheOutput_data();
+    void dragOntoTheVisibleCornerFillsTheOutput();
     void addRemoveLoopWhileComposing();
 
 private:
@@ -528,11 +530,14 @@ void TestVyxImageProcess::holderKeepsTheOutputAspect_data()
     QTest::addColumn<QRect>("editorGeometry");
     QTest::newRow("600x427 holder, 1280x720") << QVariant(QSize(1280, 720)) << QSize(600, 427)
                                               << QRect(0, 4, 600, 337);
-    // Wide holder: height 300, width 300 x 854 / 480 = 533, x = 449 - 266.
-    QTest::newRow("900x300 holder, 854x480") << QVariant(kOutput) << QSize(900, 300) << QRect(183, 4, 533, 300);
+    // Wide holder: 296 high below the top, width 296 x 854 / 480 = 526, x = 449 - 262.
+    QTest::newRow("900x300 holder, 854x480") << QVariant(kOutput) << QSize(900, 300) << QRect(187, 4, 526, 296);
+    // The main window's page: the canvas is 479 high below the top, 851 wide, whole.
+    QTest::newRow("858x483 holder, 1280x720") << QVariant(QSize(1280, 720)) << QSize(858, 483)
+                                              << QRect(3, 4, 851, 479);
     QTest::newRow("zero output fills the holder") << QVariant(QSize(0, 0)) << QSize(500, 300)
-                                                  << QRect(0, 4, 500, 300);
-    QTest::newRow("no output setting fills the holder") << QVariant() << QSize(500, 300) << QRect(0, 4, 500, 300);
+                                                  << QRect(0, 4, 500, 296);
+    QTest::newRow("no output setting fills the holder") << QVariant() << QSize(500, 300) << QRect(0, 4, 500, 296);
 }
 
 void TestVyxImageProcess::holderKeepsTheOutputAspect()
@@ -548,6 +553,43 @@ void TestVyxImageProcess::holderKeepsTheOutputAspect()
     holder.show();
     QVERIFY(QTest::qWaitForWindowExposed(&holder));
     QCOMPARE(held->geometry(), editorGeometry);
+    QVERIFY(holder.rect().contains(held->geometry()));
+}
+
+void TestVyxImageProcess::dragOntoTheVisibleCornerFillsTheOutput_data()
+{
+    QTest::addColumn<QSize>("output");
+    QTest::addColumn<QSize>("holderSize");
+    QTest::newRow("main window's page, 1280x720") << QSize(1280, 720) << QSize(858, 483);
+    QTest::newRow("main window's page, 1920x1080") << QSize(1920, 1080) << QSize(858, 483);
+    QTest::newRow("narrow page, 1280x720") << QSize(1280, 720) << QSize(600, 427);
+    QTest::newRow("wide page, 854x480") << kOutput << QSize(900, 300);
+}
+
+// As a lecturer lays out a screen area: the item's bottom-right corner dragged with
+// the mouse onto the last pixel the holder shows of the preview. The composition
+// then places it over the whole output, so a picture of the output's size is used
+// as it is, without rescaling.
+void TestVyxImageProcess::dragOntoTheVisibleCornerFillsTheOutput()
+{
+    QFETCH(QSize, output);
+    QFETCH(QSize, holderSize);
+    setOutputResolution(output);
+    VyxImageProcessProxy holder;
+    auto *held = new VyxImageProcess(&holder);
+    held->setImageProcessThread(thread.get());
+    holder.setImageProcess(held);
+    holder.resize(holderSize);
+    holder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+    SolidSource source(output, Qt::blue);
+    held->addSource(&source, 0, 0, 40, 30);
+
+    const QRect shown = held->geometry().intersected(holder.rect());
+    const QPoint visibleCorner = held->mapFrom(&holder, shown.bottomRight());
+    drag(held, QPoint(37, 27), visibleCorner);
+    QCOMPARE(listedRects(thread.get()), QList<QRect>{QRect(QPoint(0, 0), output)});
+    held->removeSource(&source);
 }
 
 void TestVyxImageProcess::addRemoveLoopWhileComposing()
