@@ -24,9 +24,13 @@ const double kMicrophoneHz = 1000.0;       // the test audio server's sine
 const double kMicrophoneAmplitude = 16384.0;
 const float kVideoIntervalMs = 40.0f;
 const int kJoinTimeoutMs = 8000;
-// The clip lasts a second; the capture runs on well past its end, so the tail of
-// the broadcast is the microphone alone.
-const int kCaptureAfterJoinMs = 2800;
+// The clip's first picture, and its sound with it, comes about 0.6 s after its
+// player joined, and several seconds later under AddressSanitizer, whose
+// allocator slows libvlc's decoding down.
+const int kFirstPictureTimeoutMs = 20000;
+// The clip lasts a second from its first picture; the capture runs on well past
+// its end, so the tail of the broadcast is the microphone alone.
+const int kCaptureAfterFirstPictureMs = 2200;
 // Rounds of adding and removing a source while the audio thread mixes.
 const int kLifetimeRounds = 6;
 // Windows of decoded broadcast in which the tones are measured.
@@ -109,7 +113,11 @@ void TestVyxFileSourceMixing::broadcastHoldsMicrophoneAndMediaTones()
     source->setMedia(video);
     source->startThread();
     QTRY_VERIFY_WITH_TIMEOUT(VyxContext::instance()->players().size() == 1, kJoinTimeoutMs);
-    QTest::qWait(kCaptureAfterJoinMs);
+    {
+        const QSharedPointer<VyxVLCPlayer> player = VyxContext::instance()->players().first();
+        QTRY_VERIFY_WITH_TIMEOUT(!player->latestImage().isNull(), kFirstPictureTimeoutMs);
+    }
+    QTest::qWait(kCaptureAfterFirstPictureMs);
     source->stopCapture();
     QTRY_VERIFY(guard.isNull());
     capture.stop();
