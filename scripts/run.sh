@@ -91,6 +91,7 @@ STARTED_PIDS=()
 STARTED_UNITS=()
 stop_everything() {
   local pid
+  remove_demo_input
   for pid in "${STARTED_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
@@ -151,14 +152,41 @@ start_sound_server() {
   fi
   return 1
 }
+# The demo's input on a server of this run that has no microphone: the monitor of
+# a silent sink of its own. Without rewinds the sink renders in step with the
+# clock; PulseAudio's own fallback sink renders two seconds ahead while nothing
+# plays, and its monitor then hands over its sound in two-second bursts.
+DEMO_INPUT_SINK=ostro_demo_silence
+add_demo_input() {
+  local properties="sink_properties='device.description=\"Demo silence\"'"
+  local module
+  module=$(ask_sound_server load-module module-null-sink sink_name="$DEMO_INPUT_SINK" norewinds=1 "$properties" 2>/dev/null)     || module=$(ask_sound_server load-module module-null-sink sink_name="$DEMO_INPUT_SINK" "$properties" 2>/dev/null)     || return 1
+  DEMO_INPUT_MODULE=$module
+  ask_sound_server set-default-source "$DEMO_INPUT_SINK.monitor" >/dev/null 2>&1
+}
+remove_demo_input() {
+  if [ -n "${DEMO_INPUT_MODULE:-}" ]; then
+    ask_sound_server unload-module "$DEMO_INPUT_MODULE" >/dev/null 2>&1 || true
+  fi
+}
+has_microphone() {
+  ask_sound_server list short sources 2>/dev/null | awk '{print $2}' | grep -qv '\.monitor$'
+}
 check_sound() {
   command -v pactl >/dev/null || return 0
-  if ! sound_server_answers && ! start_sound_server; then
-    echo "Warning: no sound server is running, so publishing cannot capture the microphone." >&2
-    echo "         Start PulseAudio (pulseaudio --start --exit-idle-time=-1) or PipeWire's Pulse service." >&2
-    return 0
+  local started_here=no
+  if ! sound_server_answers; then
+    if ! start_sound_server; then
+      echo "Warning: no sound server is running, so publishing cannot capture the microphone." >&2
+      echo "         Start PulseAudio (pulseaudio --start --exit-idle-time=-1) or PipeWire's Pulse service." >&2
+      return 0
+    fi
+    started_here=yes
   fi
-  if ! ask_sound_server list short sources 2>/dev/null | awk '{print $2}' | grep -qv '\.monitor$'; then
+  has_microphone && return 0
+  if [ "$started_here" = yes ] && add_demo_input; then
+    echo "Warning: no microphone found; the demo publishes silence. Plug one in before a real lecture." >&2
+  else
     echo "Warning: no microphone found; plug one in before publishing." >&2
   fi
 }

@@ -82,6 +82,7 @@ int VyxAudioCapture::startCapture(int bitrate, int sampleRate, int channels, int
         m_watchdog = VyxAudioWatchdog();
     }
     m_bitrate = bitrate;
+    m_deviceId = deviceId;
     m_sampleRate = sampleRate;
     m_channels = channels;
 
@@ -232,10 +233,8 @@ int VyxAudioCapture::inputCallback(void * /*outputBuffer*/, void *inputBuffer, u
         ++capture->m_overflows;   // samples lost at the driver: a click, not a failure
     if (inputBuffer != nullptr) {
         const int bytes = static_cast<int>(frameCount) * kBytesPerSample * capture->m_channels;
-        if (!capture->appendPcm(static_cast<const char *>(inputBuffer), bytes)) {
-            capture->noteFault(ImpossibleRate);
+        if (!capture->appendPcm(static_cast<const char *>(inputBuffer), bytes))
             return kCallbackAbort;
-        }
     }
     return kCallbackContinue;
 }
@@ -264,10 +263,18 @@ bool VyxAudioCapture::appendPcm(const char *samples, int bytes)
     const int64_t arrivalUs = steadyNowUs();
     const int64_t frames = bytes / (kBytesPerSample * m_channels);
     QMutexLocker locker(&m_pcmLock);
-    if (m_watchdog.blockArrived(frames, arrivalUs) == VyxAudioWatchdog::ImpossibleRate)
-        return false;   // stale samples from a broken device: not a moment of the lecture
-    if (m_framesDelivered == 0)
-        m_sampleClock.reset(m_sampleRate, 0);  // the device's latency is unknown on this back end
+    const VyxAudioWatchdog::Verdict verdict = m_watchdog.blockArrived(frames, arrivalUs);
+    if (verdict == VyxAudioWatchdog::ImpossibleRate || verdict == VyxAudioWatchdog::Bursting) {
+        // Stale samples from a broken device, or a burst far ahead of the lecture:
+        // neither is a moment of the lecture.
+        noteFault(verdict == VyxAudioWatchdog::Bursting ? InputBursting : ImpossibleRate);
+        return false;
+    }
+    // The device's latency is unknown on this back end. After the settling input's
+    // pause the clock starts again from the steady flow: the samples before the
+    // pause are taken as recorded just before it, so the sound stays whole.
+    if (m_framesDelivered == 0 || verdict == VyxAudioWatchdog::Resumed)
+        m_sampleClock.reset(m_sampleRate, 0);
     m_pcmBuffer.append(samples, bytes);
     m_framesDelivered += frames;
     m_sampleClock.blockArrived(m_framesDelivered, arrivalUs);
@@ -414,9 +421,26 @@ QString VyxAudioCapture::deviceFailureCause(Fault fault) const
 {
     if (!linuxSoundServerReachable() && !linuxHasCaptureCard())
         return tr("no sound server is running");
+    if (fault == InputBursting)
+        return tr("the input \"%1\" delivers its sound in bursts of a second or more instead of steadily; "
+                  "choose another input under Device in the settings, or as the system's sound input")
+            .arg(inputNameForUser());
     if (fault == ImpossibleRate)
         return tr("the microphone delivered more sound than it can record");
     return tr("the microphone stopped");
+}
+
+// The input as the lecturer knows it: a device that goes through the sound server
+// (ALSA's default one, the back end's default) is the server's default source.
+QString VyxAudioCapture::inputNameForUser() const
+{
+    QString name = m_deviceId < 0 ? QString() : listInputDevices().value(m_deviceId);
+    if (name.isEmpty() || !linuxIsOwnCaptureDevice(name)) {
+        const QString serverInput = linuxServerDefaultInputName();
+        if (!serverInput.isEmpty())
+            return serverInput;
+    }
+    return name.isEmpty() ? QStringLiteral("default") : name;
 }
 
 void VyxAudioCapture::endAfterEncodeFailure()

@@ -61,7 +61,8 @@ public:
     static QMap<int, QString> listInputDevices();
 
     // Appends captured samples under the PCM lock (the device callback's step).
-    // False, keeping nothing, when they come faster than the device can record.
+    // False, keeping nothing and noting the fault, when they come faster than the
+    // device can record or in bursts far ahead of real time.
     bool appendPcm(const char *samples, int bytes);
 
     // first := truncated mean of first and second, sample by sample (signed
@@ -86,7 +87,7 @@ protected:
 
 private:
     enum BatchResult { NothingBuffered, Drained, EncodeFailed };
-    enum Fault { NoFault = 0, DeviceStopped, ImpossibleRate, DeviceError };
+    enum Fault { NoFault = 0, DeviceStopped, ImpossibleRate, DeviceError, InputBursting };
 
     int openDevice(int deviceId);
     void closeDevice();
@@ -101,6 +102,7 @@ private:
     Fault watchdogFault();
     void noteFault(Fault fault);
     QString deviceFailureCause(Fault fault) const;
+    QString inputNameForUser() const;
     QString startFailureCauseNow();
 
     static void errorCallback(RtAudioError::Type type, const std::string &text);
@@ -132,4 +134,5 @@ private:
     int m_sampleRate = 44100;     // Hz
     int m_channels = 2;
     int m_bitrate = 96000;        // bit/s
+    int m_deviceId = -1;          // as given to startCapture; -1 is the default input
 };

@@ -4,6 +4,7 @@
 
 #include <alsa/asoundlib.h>
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 
 #include <chrono>
@@ -50,43 +51,115 @@ bool connectionSettled(pa_context_state_t state)
     return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
 }
 
-// Runs the loop until the connection is ready or failed, or the time is up.
-pa_context_state_t waitForConnection(pa_mainloop *loop, pa_context *context)
+using Clock = std::chrono::steady_clock;
+
+// Runs the loop until done() holds or the time is up; false when it did not come.
+template <typename Done>
+bool runLoopUntil(pa_mainloop *loop, Clock::time_point deadline, Done done)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + kServerAnswerTimeout;
-    pa_context_state_t state = pa_context_get_state(context);
-    while (!connectionSettled(state)) {
+    while (!done()) {
         const auto leftUs = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
         if (leftUs <= 0)
-            break;
+            return false;
         if (pa_mainloop_prepare(loop, static_cast<int>(leftUs)) < 0 || pa_mainloop_poll(loop) < 0
             || pa_mainloop_dispatch(loop) < 0)
-            break;
-        state = pa_context_get_state(context);
+            return false;
     }
-    return state;
+    return true;
+}
+
+// A context of the default server (no name: libpulse applies its own search) on a
+// loop of the caller's own, so any thread may ask. Never starts a server.
+class ServerQuery
+{
+public:
+    ServerQuery()
+        : m_deadline(Clock::now() + kServerAnswerTimeout)
+        , m_loop(pa_mainloop_new())
+    {
+        if (m_loop != nullptr)
+            m_context = pa_context_new(pa_mainloop_get_api(m_loop), kProbeClientName);
+    }
+    ~ServerQuery()
+    {
+        if (m_context != nullptr) {
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        if (m_loop != nullptr)
+            pa_mainloop_free(m_loop);
+    }
+    ServerQuery(const ServerQuery &) = delete;
+    ServerQuery &operator=(const ServerQuery &) = delete;
+
+    // Connects and waits until the server accepted the client or refused it.
+    bool connect()
+    {
+        if (m_context == nullptr || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return false;
+        runLoopUntil(m_loop, m_deadline, [this] { return connectionSettled(pa_context_get_state(m_context)); });
+        return pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    }
+    // Waits for an operation the caller started on context(); false when it did not end in time.
+    bool finish(pa_operation *operation)
+    {
+        if (operation == nullptr)
+            return false;
+        const bool done = runLoopUntil(m_loop, m_deadline, [operation] {
+            return pa_operation_get_state(operation) != PA_OPERATION_RUNNING;
+        });
+        pa_operation_unref(operation);
+        return done;
+    }
+    pa_context *context() const { return m_context; }
+
+private:
+    const Clock::time_point m_deadline;   // for the whole query: a hung server costs one bound
+    pa_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+};
+
+void storeDefaultSourceName(pa_context *, const pa_server_info *info, void *userData)
+{
+    if (info != nullptr && info->default_source_name != nullptr)
+        *static_cast<QString *>(userData) = QString::fromUtf8(info->default_source_name);
+}
+
+void storeSourceDescription(pa_context *, const pa_source_info *info, int endOfList, void *userData)
+{
+    if (endOfList == 0 && info != nullptr && info->description != nullptr)
+        *static_cast<QString *>(userData) = QString::fromUtf8(info->description);
 }
 
 }  // namespace
 
-// A context connected to the default server (no name: libpulse applies its own
-// search) on a loop of this thread's own, so any thread may ask.
 bool linuxSoundServerReachable()
 {
-    pa_mainloop *loop = pa_mainloop_new();
-    if (loop == nullptr)
-        return false;
-    bool ready = false;
-    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), kProbeClientName);
-    if (context != nullptr) {
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0)
-            ready = waitForConnection(loop, context) == PA_CONTEXT_READY;
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    }
-    pa_mainloop_free(loop);
-    return ready;
+    ServerQuery query;
+    return query.connect();
+}
+
+QString linuxServerDefaultInputName()
+{
+    ServerQuery query;
+    if (!query.connect())
+        return QString();
+    QString sourceName;
+    if (!query.finish(pa_context_get_server_info(query.context(), storeDefaultSourceName, &sourceName))
+        || sourceName.isEmpty())
+        return QString();
+    QString description;
+    const QByteArray name = sourceName.toUtf8();
+    query.finish(pa_context_get_source_info_by_name(query.context(), name.constData(), storeSourceDescription,
+                                                     &description));
+    return description.isEmpty() ? sourceName : description;
+}
+
+bool linuxIsOwnCaptureDevice(const QString &deviceName)
+{
+    // ALSA's hardware devices are named "hw:..."; the others (default, pulse)
+    // are routed through the sound server where one runs.
+    return deviceName.startsWith(QLatin1String("hw:"));
 }
 
 bool linuxHasCaptureCard()

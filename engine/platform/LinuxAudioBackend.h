@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <rtaudio/RtAudio.h>
 
 // The RtAudio back end the capturer uses for the microphone on Linux.
@@ -17,6 +19,15 @@ void linuxReloadAudioConfiguration();
 // default-server, the runtime folder, a session's home without one (root's), the
 // system-wide server. Never starts a server; gives up after a short bounded wait.
 bool linuxSoundServerReachable();
+
+// The sound server's default input as its settings show it ("Monitor of Dummy
+// Output", a microphone's product name), or its source name without one; empty
+// when no server answers within the same short bound.
+QString linuxServerDefaultInputName();
+
+// Whether an input device of the audio back end, by its listed name, records on
+// its own rather than through the sound server.
+bool linuxIsOwnCaptureDevice(const QString &deviceName);
 
 // Whether ALSA has a capture device of its own (a sound card that records without
 // any server).

@@ -4,23 +4,32 @@
 # nobody uses after about 20 s) and it ends with the run; a server that was
 # running before the run is left alone. The run starts a stand-in for the
 # capturer, which asks the server at its start and again a minute later.
+# None of these desktops has a microphone: on a server the run started, the stand-in
+# waits until the server has gone idle, as a lecturer's capturer before its Start,
+# then records the default input with the capturer's own audio capture (the probe),
+# which must record steadily and without a fault; the run says that the demo
+# publishes silence. The server that was there before gets no input of the run's.
 # Four runs at the same time, each with a home of its own:
 #   - a user with a runtime folder (XDG_RUNTIME_DIR), as nobody when the test runs as root;
 #   - a session without XDG_RUNTIME_DIR, as root's;
 #   - a user whose service manager offers PipeWire's Pulse service (a stand-in
 #     systemctl, whose service is a PulseAudio): the units the run started are stopped;
 #   - a server already running.
-#   run-sound-server.sh SOURCE_ROOT
+#   run-sound-server.sh SOURCE_ROOT CAPTURE_PROBE
 set -uo pipefail
 ROOT=$1
+CAPTURE_PROBE=$2
 HOLD_SECONDS=60         # what the runs promise: the server is still there a minute later
 SHORT_HOLD_SECONDS=2    # the run beside a server that was already there
+IDLE_SECONDS=7          # a server suspends its idle sinks after 5 s
+CAPTURE_SECONDS=15
 RUN_LIMIT_SECONDS=240   # a run that never ends fails the test instead of hanging it
 SKIPPED=77
 
 for tool in pulseaudio pactl setpriv; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit $SKIPPED; }
 done
+[ -x "$CAPTURE_PROBE" ] || { echo "the capture probe $CAPTURE_PROBE was not built" >&2; exit 1; }
 if [ -S /var/run/pulse/native ]; then
   echo "SKIP: a system-wide sound server runs here, which every client finds"
   exit $SKIPPED
@@ -60,7 +69,13 @@ make_case() {  # name owner
 #!/usr/bin/env bash
 ask() { PULSE_BINARY=/bin/false pactl info >/dev/null 2>&1 && echo answers || echo silent; }
 echo "start $(ask)" >>"$STAND_IN_REPORT"
-sleep "$STAND_IN_HOLD_SECONDS"
+held=0
+if [ "$STAND_IN_CAPTURE_SECONDS" -gt 0 ]; then
+  sleep "$STAND_IN_IDLE_SECONDS"
+  "$STAND_IN_CAPTURE_PROBE" "$STAND_IN_CAPTURE_SECONDS" >>"$STAND_IN_REPORT" 2>&1
+  held=$((STAND_IN_IDLE_SECONDS + STAND_IN_CAPTURE_SECONDS))
+fi
+if [ "$STAND_IN_HOLD_SECONDS" -gt "$held" ]; then sleep $((STAND_IN_HOLD_SECONDS - held)); fi
 echo "later $(ask)" >>"$STAND_IN_REPORT"
 STAND_IN
   chmod 755 "$dir/build/bin/"*
@@ -102,9 +117,11 @@ SYSTEMCTL
 # sound is checked on a desktop only (DISPLAY set); a display that cannot exist
 # keeps a server published on a real desktop's root window out of the test.
 case_environment() {  # name with-runtime-folder hold
-  local dir="$WORK/$1"
+  local dir="$WORK/$1" capture_seconds=$CAPTURE_SECONDS
+  [ "$1" = already-running ] && capture_seconds=0
   echo PATH="$dir/stub-bin:/usr/local/bin:/usr/bin:/bin" HOME="$dir/home" DISPLAY=:no-display OSTRO_BUILD_DIR="$dir/build" \
-       STAND_IN_REPORT="$dir/report" STAND_IN_HOLD_SECONDS="$3"
+       STAND_IN_REPORT="$dir/report" STAND_IN_HOLD_SECONDS="$3" STAND_IN_IDLE_SECONDS="$IDLE_SECONDS" \
+       STAND_IN_CAPTURE_SECONDS="$capture_seconds" STAND_IN_CAPTURE_PROBE="$CAPTURE_PROBE"
   [ "$2" = yes ] && echo XDG_RUNTIME_DIR="$dir/xdg"
 }
 # COMMAND := what runs a program as a case's user in that environment; it ends
@@ -167,7 +184,13 @@ check_case() {  # user name with-runtime-folder run-pid
   if [ "$name" = already-running ]; then
     answers "$user" "$name" "$runtime" || fail "$name: the run stopped a server it had not started"
     kill -0 "$earlier_server" 2>/dev/null || fail "$name: the earlier server's process has gone"
+    case_command "$user" "$name" "$runtime" 0
+    "${COMMAND[@]}" PULSE_BINARY=/bin/false pactl list short modules 2>/dev/null | grep -q ostro_demo \
+      && fail "$name: the run left an input of its own in a server it had not started"
   else
+    grep -q "^capture ok" "$report" 2>/dev/null \
+      || fail "$name: the capture on the run's server after ${IDLE_SECONDS}s of idle: $(grep '^capture' "$report" 2>/dev/null || echo 'no result')"
+    grep -q "the demo publishes silence" "$WORK/$name/run.log" || fail "$name: the run did not say that the demo publishes silence"
     answers "$user" "$name" "$runtime" && fail "$name: the server the run started outlived the run"
   fi
   if [ "$failures" -gt "$failures_before" ]; then

@@ -58,6 +58,13 @@
         </message>
     </context>
     <context>
+        <name>VyxAudioCapture</name>
+        <message>
+            <source>the input &quot;%1&quot; delivers its sound in bursts of a second or more instead of steadily; choose another input under Device in the settings, or as the system&apos;s sound input</source>
+            <translation>輸入「%1」的聲音一陣一陣送來，每陣一秒以上，而不是連續送來；請在設定的「裝置」中或在系統的聲音輸入中選擇其他輸入</translation>
+        </message>
+    </context>
+    <context>
         <name>VyxImageProcess</name>
         <message>
             <source>%1: no picture</source>

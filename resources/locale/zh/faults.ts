@@ -58,6 +58,13 @@
         </message>
     </context>
     <context>
+        <name>VyxAudioCapture</name>
+        <message>
+            <source>the input &quot;%1&quot; delivers its sound in bursts of a second or more instead of steadily; choose another input under Device in the settings, or as the system&apos;s sound input</source>
+            <translation>输入“%1”的声音一阵一阵送来，每阵一秒以上，而不是连续送来；请在设置的“设备”中或在系统的声音输入中选择其他输入</translation>
+        </message>
+    </context>
+    <context>
         <name>VyxImageProcess</name>
         <message>
             <source>%1: no picture</source>
