@@ -1,10 +1,9 @@
 #include "MainWindowStandIn.h"
-#include "MOption.h"
+#include "CaptureTestSetup.h"
 #include "PrivatePulseAudio.h"
 #include "TestEnvironment.h"
 #include "VyxAVQueue.h"
 #include "VyxAudioCapture.h"
-#include "VyxLog.h"
 #include "VyxStreamHeaders.h"
 
 #include <QDir>
@@ -37,11 +36,9 @@ const int kMessageWithinMs = 5000;
 
 void TestAudioFailureCause::initTestCase()
 {
-    VyxLog::instance()->setLevel(VyxLog::Error);
-    if (!QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*c")}, QDir::System).isEmpty())
-        QSKIP("this machine has a capture sound card, which ALSA would open without a server");
-    if (!m_server.start())
-        QSKIP(qPrintable(m_server.error()));
+    const QString why = CaptureTestSetup::onPrivateServer(m_server);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
     // From here on the server is known only through the home's client.conf.
     const QByteArray server = qgetenv("PULSE_SERVER");
     qunsetenv("PULSE_SERVER");
@@ -54,7 +51,6 @@ void TestAudioFailureCause::initTestCase()
     QVERIFY(clientConf.open(QIODevice::WriteOnly));
     clientConf.write("autospawn = no\ndefault-server = " + server + "\n");
     clientConf.close();
-    MOption::instance()->setOption(QStringLiteral("AAC"), QStringLiteral("format"), QStringLiteral("audio"));
 }
 
 void TestAudioFailureCause::stoppedMicrophoneIsNamedAsSuch()

@@ -1,11 +1,9 @@
-#include "MOption.h"
+#include "CaptureTestSetup.h"
 #include "PrivatePulseAudio.h"
 #include "VyxAVQueue.h"
 #include "VyxAudioCapture.h"
-#include "VyxLog.h"
 #include "VyxStreamHeaders.h"
 
-#include <QDir>
 #include <QScopedPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,10 +34,9 @@ const int kPacketsOfCapture = 20;   // about half a second of AAC frames
 
 void TestAudioServerLater::initTestCase()
 {
-    VyxLog::instance()->setLevel(VyxLog::Error);
-    if (!QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*c")}, QDir::System).isEmpty())
-        QSKIP("this machine has a capture sound card, which ALSA would open without a server");
-    MOption::instance()->setOption(QStringLiteral("AAC"), QStringLiteral("format"), QStringLiteral("audio"));
+    const QString why = CaptureTestSetup::withoutCaptureCard();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 // Every row begins with no server anywhere this process looks.

@@ -2,13 +2,13 @@
 #include "EnginePipeline.h"
 #include "FlvChecks.h"
 #include "MainWindowStandIn.h"
+#include "CaptureTestSetup.h"
 #include "MOption.h"
 #include "NginxRtmpServer.h"
 #include "PrivatePulseAudio.h"
 #include "VyxAVQueue.h"
 #include "VyxAudioCapture.h"
 #include "VyxImageProcessThread.h"
-#include "VyxLog.h"
 #include "VyxShownScene.h"
 #include "VyxStreamHeaders.h"
 
@@ -100,12 +100,9 @@ qint64 processCpuUs()
 
 void TestAudioServerLoss::initTestCase()
 {
-    VyxLog::instance()->setLevel(VyxLog::Error);
-    if (!QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*c")}, QDir::System).isEmpty())
-        QSKIP("this machine has a capture sound card, which ALSA would open without a server");
-    if (!m_server.start())
-        QSKIP(qPrintable(m_server.error()));
-    MOption::instance()->setOption(QStringLiteral("AAC"), QStringLiteral("format"), QStringLiteral("audio"));
+    const QString why = CaptureTestSetup::onPrivateServer(m_server);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void TestAudioServerLoss::init()

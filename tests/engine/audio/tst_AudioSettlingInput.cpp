@@ -1,15 +1,12 @@
-#include "MOption.h"
+#include "CaptureTestSetup.h"
 #include "MainWindowStandIn.h"
 #include "PrivatePulseAudio.h"
 #include "TestEnvironment.h"
 #include "VyxAVQueue.h"
 #include "VyxAudioCapture.h"
-#include "VyxLog.h"
 #include "VyxStreamHeaders.h"
 #include "VyxTimestampBulider.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QtTest>
 
 // Inputs of a sound server that do not hand over their sound steadily. A null
@@ -55,12 +52,9 @@ bool TestAudioSettlingInput::pactl(const QStringList &arguments)
 
 void TestAudioSettlingInput::initTestCase()
 {
-    VyxLog::instance()->setLevel(VyxLog::Error);
-    if (!QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*c")}, QDir::System).isEmpty())
-        QSKIP("this machine has a capture sound card, which ALSA would open without a server");
-    if (!m_server.start())
-        QSKIP(qPrintable(m_server.error()));
-    MOption::instance()->setOption(QStringLiteral("AAC"), QStringLiteral("format"), QStringLiteral("audio"));
+    const QString why = CaptureTestSetup::onPrivateServer(m_server);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void TestAudioSettlingInput::cleanup()
