@@ -270,9 +270,10 @@ bool VyxAudioCapture::appendPcm(const char *samples, int bytes)
         noteFault(verdict == VyxAudioWatchdog::Bursting ? InputBursting : ImpossibleRate);
         return false;
     }
-    // The device's latency is unknown on this back end. After the settling input's
-    // pause the clock starts again from the steady flow: the samples before the
-    // pause are taken as recorded just before it, so the sound stays whole.
+    // The device's latency is unknown on this back end. After the pause that may
+    // follow an input's first block the clock starts again from the steady flow:
+    // the samples before the pause count as taken just before it, so the sound
+    // stays whole and the pictures keep to it.
     if (m_framesDelivered == 0 || verdict == VyxAudioWatchdog::Resumed)
         m_sampleClock.reset(m_sampleRate, 0);
     m_pcmBuffer.append(samples, bytes);
@@ -434,7 +435,7 @@ QString VyxAudioCapture::deviceFailureCause(Fault fault) const
 // (ALSA's default one, the back end's default) is the server's default source.
 QString VyxAudioCapture::inputNameForUser() const
 {
-    QString name = m_deviceId < 0 ? QString() : listInputDevices().value(m_deviceId);
+    const QString name = m_deviceId < 0 ? QString() : listInputDevices().value(m_deviceId);
     if (name.isEmpty() || !linuxIsOwnCaptureDevice(name)) {
         const QString serverInput = linuxServerDefaultInputName();
         if (!serverInput.isEmpty())
