@@ -29,9 +29,13 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Every entry below a folder, by path, with the content of each file, or that
-# the folder is absent.
-fingerprint() {  # folder
+# A file's content, or every entry below a folder, by path, with the content of
+# each file, or that it is absent.
+fingerprint() {  # file or folder
+  if [ -f "$1" ]; then
+    echo "$1 f $(sha1sum <"$1" | cut -d' ' -f1)"
+    return
+  fi
   if [ ! -d "$1" ]; then
     echo "absent $1"
     return
@@ -44,10 +48,11 @@ fingerprint() {  # folder
 
 # Where the programs write in the lecturer's home: the password key, the
 # launcher's cookies (and those of a test program named after itself), the
-# default record folder.
+# folders Qt's file dialog remembers, the default record folder.
 home_fingerprint() {
   local config=${XDG_CONFIG_HOME:-$HOME/.config} data=${XDG_DATA_HOME:-$HOME/.local/share} place
-  for place in "$config/ostro" "$data/Tamsel" "$HOME/.Tamsel" "$HOME/record" "$data"/tst_* "$HOME"/.tst_*; do
+  for place in "$config/ostro" "$data/Tamsel" "$HOME/.Tamsel" "$config/QtProject.conf" "$HOME/record" \
+               "$data"/tst_* "$HOME"/.tst_*; do
     [ -e "$place" ] && fingerprint "$place"
   done
   return 0

@@ -7,6 +7,7 @@
 
 #include "MOption.h"
 #include "MProgramDir.h"
+#include "PrivateUserFolders.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -79,13 +80,15 @@ inline void sendLeave(QWidget *w)
 
 // A test main for what must be seen as users see it: the test session's real X
 // display when there is one (else offscreen), and Qt's own file dialog, which a
-// test can fill in whatever desktop is installed.
+// test can fill in whatever desktop is installed. That dialog remembers its
+// folders in the user's configuration (QtProject.conf): the test's is private.
 #define OSTRO_WIDGET_DISPLAY_TEST_MAIN(TestClass)                           \
     int main(int argc, char **argv)                                         \
     {                                                                       \
         if (qEnvironmentVariableIsEmpty("DISPLAY"))                         \
             qputenv("QT_QPA_PLATFORM", "offscreen");                        \
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);        \
+        PrivateUserFolders userFolders;                                     \
         QApplication app(argc, argv);                                       \
         TestClass test;                                                     \
         return QTest::qExec(&test, argc, argv);                             \
