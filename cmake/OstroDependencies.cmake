@@ -35,6 +35,16 @@ target_link_libraries(ostro_opencv INTERFACE ${OPENCV_core_LIBRARY} ${OPENCV_img
 add_library(ostro_opencv_videoio INTERFACE)
 target_link_libraries(ostro_opencv_videoio INTERFACE ostro_opencv ${OPENCV_videoio_LIBRARY})
 
+# The delivered files (setting.ini, res.ini, theme, stylesheets, catalogues) as the
+# build makes them for the tests alone (resources/CMakeLists.txt): build/bin's
+# become the lecturer's own once the programs have run, so no test starts from them.
+set(OSTRO_TEST_DELIVERED_DIR ${CMAKE_BINARY_DIR}/tests/delivered)
+
+# Every test requires this fixture: a lecturer's settings and login planted in
+# build/bin before the tests, and the check that the tests left them, build/bin and
+# the lecturer's record folder as they were (tests/CMakeLists.txt).
+set(OSTRO_LECTURER_FILES_FIXTURE lecturer_files)
+
 # Builds one test executable per source file in its own folder (each test then
 # has a setting.ini of its own) and registers it with CTest.
 #   ostro_add_test(NAME name SOURCES files... LIBS targets... [TIMEOUT s] [LABELS l...])
@@ -48,7 +58,7 @@ function(ostro_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} FIXTURES_REQUIRED ${OSTRO_LECTURER_FILES_FIXTURE})
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -4,14 +4,19 @@
 # the shared webapi.ini, portal.ini and setting.ini are never written; a run that
 # ends stops only its own servers and removes its own files; the launcher's run
 # waits for a capturer it started (a process carrying its mark) before it stops.
+# The runs use a build folder of the test's own (the built programs with the
+# delivered files, marked as built) and a home of their own, so they never read
+# the lecturer's settings nor write into build/bin or the lecturer's home.
 # Needs the headless session's X display.
-#   run-script.sh SOURCE_ROOT BUILD_DIR
+#   run-script.sh SOURCE_ROOT PROGRAMS_DIR DELIVERED_DIR
 set -uo pipefail
 ROOT=$1
-BUILD_DIR=$2
-BIN="$BUILD_DIR/bin"
-WAIT_TENTHS=1200   # two minutes: the first run may still have to build
+PROGRAMS=$2
+DELIVERED=$3
+WAIT_TENTHS=1200   # two minutes: a loaded machine starts the programs slowly
 WORK=$(mktemp -d)
+BUILD_DIR="$WORK/build"
+BIN="$BUILD_DIR/bin"
 PIDS=()
 cleanup() {
   local pid
@@ -27,6 +32,20 @@ fail() {
 }
 
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display (run inside scripts/headless-session.sh)" >&2; exit 1; }
+
+# The build folder: the programs as built (the launcher's publish folder is a link
+# to the capturer beside it) and the delivered files. Marked as built after every
+# source file, so the runs build nothing.
+mkdir -p "$BIN"
+for program in ostro Tamsel ostro-demo-service libostro_camera.so publish; do
+  [ -e "$PROGRAMS/$program" ] || { echo "$PROGRAMS/$program is missing: build the programs first" >&2; exit 1; }
+  cp -a "$PROGRAMS/$program" "$BIN/"
+done
+cp -a "$DELIVERED/." "$BIN/"
+touch -d '+1 day' "$BUILD_DIR/run-build.done"
+export OSTRO_BUILD_DIR="$BUILD_DIR"
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 
 fingerprint() {  # a shared file's content, or that it is absent
   if [ -f "$1" ]; then sha1sum <"$1"; else echo absent; fi

@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -132,27 +131,6 @@ private:
     QElapsedTimer m_clock;
 };
 
-// Copies a delivered folder (the theme, the stylesheets) next to the test
-// program, where the kit looks for it.
-inline void copyDeliveredFolder(const QString &folder)
-{
-    const QString from = TestEnvironment::binDir() + "/" + folder;
-    const QString to = MProgramDir::path() + "/" + folder;
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        QFile::copy(source, target);
-    }
-}
-
-inline void copyDeliveredTheme()
-{
-    copyDeliveredFolder("theme");
-}
-
 // Finds a widget of the dialog by its object name.
 template <typename T>
 T *part(QWidget *dialog, const char *name)
@@ -176,7 +154,8 @@ T *part(QWidget *dialog, const char *name)
         QTemporaryDir configHome;                                                    \
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));            \
         QApplication app(argc, argv);                                                \
-        ServiceTestSupport::copyDeliveredTheme();                                    \
+        if (!TestEnvironment::copyDelivered("theme"))                                \
+            qWarning("the delivered theme could not be copied");                     \
         TestClass test;                                                              \
         return QTest::qExec(&test, argc, argv);                                      \
     }

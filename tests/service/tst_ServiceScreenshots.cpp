@@ -96,9 +96,9 @@ class CapturerLook
 public:
     CapturerLook()
     {
-        copyDeliveredFolder("stylesheet");
+        TestEnvironment::copyDelivered("stylesheet");
         rebuildStyleSheet();
-        loaded = translator.load(TestEnvironment::binDir() + "/locale/en.qm");
+        loaded = translator.load(TestEnvironment::deliveredDir() + "/locale/en.qm");
         QCoreApplication::installTranslator(&translator);
     }
     ~CapturerLook()
@@ -147,7 +147,7 @@ private slots:
         QFETCH(QString, language);
         QTranslator translator;
         if (!language.isEmpty()) {
-            QVERIFY(translator.load(TestEnvironment::binDir() + "/locale/" + language + ".qm"));
+            QVERIFY(translator.load(TestEnvironment::deliveredDir() + "/locale/" + language + ".qm"));
             QCoreApplication::installTranslator(&translator);
         }
         const QString suffix = language.isEmpty() ? "en" : language;

@@ -1,16 +1,17 @@
 #pragma once
 
 // Shared set-up of the kit's tests: the application object on the offscreen
-// platform, a clean setting.ini, and the delivered theme files copied next to the
-// test program (which is where the kit looks for them).
+// platform, a clean setting.ini, and events sent as the window system sends them.
+// The delivered theme files are copied next to the test program, where the kit
+// looks for them, with TestEnvironment::copyDelivered().
 
 #include "MOption.h"
 #include "MProgramDir.h"
+#include "PrivateUserFolders.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -25,26 +26,6 @@ inline void resetSettings()
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.close();
     MOption::instance()->reload();
-}
-
-// Copies a delivered folder ("theme", "stylesheet") from the programs' folder
-// next to the test program.
-inline bool copyDelivered(const QString &folder)
-{
-    const QString from = TestEnvironment::binDir() + "/" + folder;
-    const QString to = MProgramDir::path() + "/" + folder;
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    bool any = false;
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        if (!QFile::copy(source, target))
-            return false;
-        any = true;
-    }
-    return any;
 }
 
 // Qt 5's QTest::mouseMove sends no move event; the mover needs real ones.
@@ -99,13 +80,15 @@ inline void sendLeave(QWidget *w)
 
 // A test main for what must be seen as users see it: the test session's real X
 // display when there is one (else offscreen), and Qt's own file dialog, which a
-// test can fill in whatever desktop is installed.
+// test can fill in whatever desktop is installed. That dialog remembers its
+// folders in the user's configuration (QtProject.conf): the test's is private.
 #define OSTRO_WIDGET_DISPLAY_TEST_MAIN(TestClass)                           \
     int main(int argc, char **argv)                                         \
     {                                                                       \
         if (qEnvironmentVariableIsEmpty("DISPLAY"))                         \
             qputenv("QT_QPA_PLATFORM", "offscreen");                        \
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);        \
+        PrivateUserFolders userFolders;                                     \
         QApplication app(argc, argv);                                       \
         TestClass test;                                                     \
         return QTest::qExec(&test, argc, argv);                             \

@@ -1,5 +1,5 @@
 // The capturer's windows in each language the settings offer, with the delivered
-// catalogues (build/bin/locale/en.qm, zh.qm, tw.qm) loaded as start-up loads them.
+// catalogues (locale/en.qm, zh.qm, tw.qm) loaded as start-up loads them.
 // Every text a user can see (titles, labels, buttons, list items, tool tips) is
 // read off the shown windows: in English none may hold Chinese, in either Chinese
 // none may hold an English word other than a name, a unit or a number. Each window
@@ -165,8 +165,8 @@ void TestLanguageScreenshots::initTestCase()
     WidgetTestSupport::resetSettings();
     MOption::instance()->setOption(kOutput, QStringLiteral("res"), QStringLiteral("encoder"));
     MOption::instance()->setOption(10, QStringLiteral("fps"), QStringLiteral("encoder"));
-    QVERIFY(WidgetTestSupport::copyDelivered(QStringLiteral("theme")));
-    QVERIFY(WidgetTestSupport::copyDelivered(QStringLiteral("stylesheet")));
+    QVERIFY(TestEnvironment::copyDelivered(QStringLiteral("theme")));
+    QVERIFY(TestEnvironment::copyDelivered(QStringLiteral("stylesheet")));
     rebuildStyleSheet();
 }
 
@@ -183,7 +183,7 @@ void TestLanguageScreenshots::useLanguage(const QString &language)
     m_installed = false;
     if (language.isEmpty())
         return;
-    const QString catalogue = TestEnvironment::binDir() + QStringLiteral("/locale/") + language + QStringLiteral(".qm");
+    const QString catalogue = TestEnvironment::deliveredDir() + QStringLiteral("/locale/") + language + QStringLiteral(".qm");
     QVERIFY2(m_translator.load(catalogue), qPrintable(catalogue));
     m_installed = QCoreApplication::installTranslator(&m_translator);
     QVERIFY(m_installed);

@@ -114,8 +114,8 @@ void TestMainWindowScreenshots::initTestCase()
     WidgetTestSupport::resetSettings();
     MOption::instance()->setOption(kOutput, "res", "encoder");
     MOption::instance()->setOption(10, "fps", "encoder");
-    QVERIFY(WidgetTestSupport::copyDelivered("theme"));
-    QVERIFY(WidgetTestSupport::copyDelivered("stylesheet"));
+    QVERIFY(TestEnvironment::copyDelivered("theme"));
+    QVERIFY(TestEnvironment::copyDelivered("stylesheet"));
     rebuildStyleSheet();
 
     const QString trayer = TestEnvironment::findTool("trayer");

@@ -727,7 +727,7 @@ void TestVyxMainWindow::chineseCataloguesTranslateTheWindow()
     QFETCH(QString, cameraTip);
     QFETCH(QString, version);
     QTranslator translator;
-    QVERIFY(translator.load(TestEnvironment::binDir() + "/locale/" + catalogue));
+    QVERIFY(translator.load(TestEnvironment::deliveredDir() + "/locale/" + catalogue));
     QCoreApplication::installTranslator(&translator);
     window = std::make_unique<VyxMainWindow>();
     QCoreApplication::removeTranslator(&translator);

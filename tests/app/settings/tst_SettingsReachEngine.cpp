@@ -121,8 +121,8 @@ void TestSettingsReachEngine::cleanupTestCase()
 // The delivered settings and resolution list, as a fresh installation has them.
 void TestSettingsReachEngine::init()
 {
-    QVERIFY(useSettings(readFile(TestEnvironment::binDir() + QStringLiteral("/setting.ini"))));
-    QVERIFY(useResolutions(readFile(TestEnvironment::binDir() + QStringLiteral("/res.ini"))));
+    QVERIFY(useSettings(readFile(TestEnvironment::deliveredDir() + QStringLiteral("/setting.ini"))));
+    QVERIFY(useResolutions(readFile(TestEnvironment::deliveredDir() + QStringLiteral("/res.ini"))));
     VyxSetting::setFolderChooser(nullptr);
 }
 

@@ -76,11 +76,11 @@ private:
 
 void TestSettingsScreenshots::initTestCase()
 {
-    QVERIFY(useSettings(readFile(TestEnvironment::binDir() + QStringLiteral("/setting.ini"))));
+    QVERIFY(useSettings(readFile(TestEnvironment::deliveredDir() + QStringLiteral("/setting.ini"))));
     MOption::instance()->setOption(QStringLiteral("true"), QStringLiteral("save_enabled"), QStringLiteral("Video_Save"));
-    QVERIFY(useResolutions(readFile(TestEnvironment::binDir() + QStringLiteral("/res.ini"))));
-    QVERIFY(WidgetTestSupport::copyDelivered(QStringLiteral("theme")));
-    QVERIFY(WidgetTestSupport::copyDelivered(QStringLiteral("stylesheet")));
+    QVERIFY(useResolutions(readFile(TestEnvironment::deliveredDir() + QStringLiteral("/res.ini"))));
+    QVERIFY(TestEnvironment::copyDelivered(QStringLiteral("theme")));
+    QVERIFY(TestEnvironment::copyDelivered(QStringLiteral("stylesheet")));
     rebuildStyleSheet();
 }
 
@@ -98,7 +98,7 @@ void TestSettingsScreenshots::useLanguage(const QString &language)
     m_translatorInstalled = false;
     if (language.isEmpty())
         return;
-    QVERIFY(m_translator.load(TestEnvironment::binDir() + QStringLiteral("/locale/") + language + QStringLiteral(".qm")));
+    QVERIFY(m_translator.load(TestEnvironment::deliveredDir() + QStringLiteral("/locale/") + language + QStringLiteral(".qm")));
     m_translatorInstalled = QCoreApplication::installTranslator(&m_translator);
     QVERIFY(m_translatorInstalled);
 }

@@ -27,7 +27,7 @@ void TestSettingsWithoutAudioDevice::emptyDeviceListKeepsTheStoredIndex()
 {
     if (!VyxAudioCapture::listInputDevices().isEmpty())
         QSKIP("an input device is still listed; the sound system could not be hidden");
-    QVERIFY(useSettings(readFile(TestEnvironment::binDir() + QStringLiteral("/setting.ini"))));
+    QVERIFY(useSettings(readFile(TestEnvironment::deliveredDir() + QStringLiteral("/setting.ini"))));
     QCOMPARE(inFile("audio", "dev_id").toString(), QStringLiteral("-1"));
 
     VyxSettingDialog dialog;

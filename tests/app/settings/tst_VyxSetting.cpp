@@ -127,10 +127,10 @@ void TestVyxSetting::absentKeysShowInitialItemsAndOkAddsNothing()
 // "default input" index (-1), which is no item of the device list, included.
 void TestVyxSetting::deliveredSettingsSurviveRestoreAndApply()
 {
-    const QByteArray delivered = readFile(TestEnvironment::binDir() + QStringLiteral("/setting.ini"));
+    const QByteArray delivered = readFile(TestEnvironment::deliveredDir() + QStringLiteral("/setting.ini"));
     QVERIFY(!delivered.isEmpty());
     QVERIFY(useSettings(delivered));
-    QVERIFY(useResolutions(readFile(TestEnvironment::binDir() + QStringLiteral("/res.ini"))));
+    QVERIFY(useResolutions(readFile(TestEnvironment::deliveredDir() + QStringLiteral("/res.ini"))));
     QMap<QString, QVariant> before;
     for (const SettingKey &k : userSettingKeys())
         before.insert(QString::fromLatin1(k.group) + "/" + k.key, inFile(k.group, k.key));

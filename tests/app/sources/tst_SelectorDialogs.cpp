@@ -91,8 +91,8 @@ QPushButton *button(QWidget *dialog, const char *name)
 
 void tst_SelectorDialogs::initTestCase()
 {
-    QVERIFY(WidgetTestSupport::copyDelivered("theme"));
-    QVERIFY(WidgetTestSupport::copyDelivered("stylesheet"));
+    QVERIFY(TestEnvironment::copyDelivered("theme"));
+    QVERIFY(TestEnvironment::copyDelivered("stylesheet"));
 }
 
 void tst_SelectorDialogs::init()
@@ -311,7 +311,7 @@ void tst_SelectorDialogs::chineseCatalogues()
 {
     QFETCH(QString, catalogue);
     QTranslator translator;
-    QVERIFY(translator.load(TestEnvironment::binDir() + "/locale/" + catalogue));
+    QVERIFY(translator.load(TestEnvironment::deliveredDir() + "/locale/" + catalogue));
     QApplication::installTranslator(&translator);
     VyxCameraSelectorDialog camera;
     VyxMediaSelectorDialog address;

@@ -43,14 +43,10 @@ const int kEndsPromptlyMs = 15000;
 void tst_OstroStartup::initTestCase()
 {
     QVERIFY(m_programDir.isValid());
-    const QString bin = TestEnvironment::binDir();
-    QVERIFY2(QFile::exists(bin + "/ostro"), "build the ostro target first");
-    // The program and what it reads next to itself, without the build's own logs.
-    for (const QString &entry : QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (entry == QLatin1String("logs"))
-            continue;
-        QCOMPARE(TestEnvironment::run("cp", {"-a", bin + "/" + entry, m_programDir.path()}).exitCode, 0);
-    }
+    QVERIFY2(QFile::exists(TestEnvironment::binDir() + "/ostro"), "build the ostro target first");
+    // The program with the delivered files it reads next to itself.
+    QString why;
+    QVERIFY2(TestEnvironment::makeProgramFolder(m_programDir.path(), &why), qPrintable(why));
 }
 
 void tst_OstroStartup::init()

@@ -162,8 +162,7 @@ private:
 
 void tst_LauncherEndToEnd::initTestCase()
 {
-    const QString bin = TestEnvironment::binDir();
-    if (!QFile::exists(bin + "/ostro"))
+    if (!QFile::exists(TestEnvironment::binDir() + "/ostro"))
         QSKIP("the capturer is not built");
     if (TestEnvironment::findTool("xdotool").isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs an X server and xdotool");
@@ -181,15 +180,13 @@ void tst_LauncherEndToEnd::initTestCase()
     m_portal.service.setRooms(m_portal.rooms);
     m_portal.service.setSalt(kSignSalt);
 
-    // The capturer and what it reads beside itself, where the launcher looks for it.
+    // The capturer with the delivered files it reads beside itself, where the
+    // launcher looks for it.
     const QString publish = QFileInfo(capturerProgramPath()).path();
     QDir(publish).removeRecursively();
     QVERIFY(QDir().mkpath(publish));
-    for (const QString &entry : QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (entry == "logs" || entry == "publish" || (entry.endsWith(".ini") && entry != "setting.ini"))
-            continue;
-        QCOMPARE(TestEnvironment::run("cp", {"-a", bin + "/" + entry, publish}).exitCode, 0);
-    }
+    QString why;
+    QVERIFY2(TestEnvironment::makeProgramFolder(publish, &why), qPrintable(why));
     // The capturer's web-API settings point at the demo service.
     QFile apiSettings(publish + QLatin1Char('/') + QFileInfo(WebApiSettings::filePath()).fileName());
     QVERIFY(apiSettings.open(QIODevice::WriteOnly | QIODevice::Truncate));

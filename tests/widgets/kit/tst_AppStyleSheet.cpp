@@ -185,7 +185,7 @@ void TestAppStyleSheet::adaptersRunAfterInstall()
 
 void TestAppStyleSheet::deliveredFilesCarryEveryPlaceholder()
 {
-    QVERIFY(WidgetTestSupport::copyDelivered("stylesheet"));
+    QVERIFY(TestEnvironment::copyDelivered("stylesheet"));
     QString raw;
     for (const char *name : kFiles) {
         QFile file(folder() + "/" + name);

@@ -65,8 +65,8 @@ private slots:
 void TestKitScreenshots::initTestCase()
 {
     WidgetTestSupport::resetSettings();
-    QVERIFY(WidgetTestSupport::copyDelivered("theme"));
-    QVERIFY(WidgetTestSupport::copyDelivered("stylesheet"));
+    QVERIFY(TestEnvironment::copyDelivered("theme"));
+    QVERIFY(TestEnvironment::copyDelivered("stylesheet"));
     rebuildStyleSheet();
     QVERIFY(!qApp->styleSheet().isEmpty());
 }

@@ -94,8 +94,8 @@ private slots:
 void TestKytMessageBox::initTestCase()
 {
     WidgetTestSupport::resetSettings();
-    QVERIFY(WidgetTestSupport::copyDelivered("theme"));
-    QVERIFY(WidgetTestSupport::copyDelivered("stylesheet"));
+    QVERIFY(TestEnvironment::copyDelivered("theme"));
+    QVERIFY(TestEnvironment::copyDelivered("stylesheet"));
 }
 
 void TestKytMessageBox::answeredFromTimer_data()

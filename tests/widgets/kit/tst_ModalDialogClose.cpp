@@ -79,7 +79,7 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs the X display with its window manager");
         WidgetTestSupport::resetSettings();
-        QVERIFY(WidgetTestSupport::copyDelivered("theme"));
+        QVERIFY(TestEnvironment::copyDelivered("theme"));
         g_previousHandler = qInstallMessageHandler(recordXErrors);
     }
 

@@ -137,8 +137,8 @@ bool inside(const QWidget *window, const QWidget *child)
 void TestMSkinChanger::initTestCase()
 {
     resetSettings();
-    QVERIFY(copyDelivered("theme"));
-    QVERIFY(copyDelivered("stylesheet"));
+    QVERIFY(TestEnvironment::copyDelivered("theme"));
+    QVERIFY(TestEnvironment::copyDelivered("stylesheet"));
 }
 
 void TestMSkinChanger::init()

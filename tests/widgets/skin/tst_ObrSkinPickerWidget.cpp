@@ -82,8 +82,8 @@ Q_DECLARE_METATYPE(Function)
 void TestObrSkinPickerWidget::initTestCase()
 {
     resetSettings();
-    QVERIFY(copyDelivered("theme"));
-    QVERIFY(copyDelivered("stylesheet"));
+    QVERIFY(TestEnvironment::copyDelivered("theme"));
+    QVERIFY(TestEnvironment::copyDelivered("stylesheet"));
 }
 
 void TestObrSkinPickerWidget::init()

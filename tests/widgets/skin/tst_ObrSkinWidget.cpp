@@ -100,7 +100,7 @@ const QString kBg1 = "/theme/saved/recommand/bg1.png";
 void TestObrSkinWidget::initTestCase()
 {
     resetSettings();
-    QVERIFY(copyDelivered("theme"));
+    QVERIFY(TestEnvironment::copyDelivered("theme"));
     QVERIFY(QFileInfo::exists(MProgramDir::path() + kBg1));
 }
 
@@ -232,7 +232,7 @@ void TestObrSkinWidget::everyPlaceAndTheAddButtonTakeARealClick()
         addSavedPicture(stamp(i), QColor(40 * i, 90, 160));
     // With the application's stylesheet, as in the program: its push-button rules
     // must not reach the thumbnails.
-    QVERIFY(copyDelivered("stylesheet"));
+    QVERIFY(TestEnvironment::copyDelivered("stylesheet"));
     rebuildStyleSheet();
     struct PlainStyleAfterwards
     {
