@@ -471,15 +471,9 @@ public:
 private:
     bool copyProgramFolder(QString *why)
     {
-        const QString bin = TestEnvironment::binDir();
-        for (const QString &entry : QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-            if (entry == "logs" || entry == "publish" || entry.endsWith(".ini"))
-                continue;
-            if (TestEnvironment::run("cp", {"-a", bin + "/" + entry, m_folder.path()}).exitCode != 0) {
-                *why = "cannot copy " + entry;
-                return false;
-            }
-        }
+        // The programs with the delivered files, never the lecturer's own beside them.
+        if (!TestEnvironment::makeProgramFolder(m_folder.path(), why))
+            return false;
         if (!QFile::exists(program())) {
             *why = "the capturer is not built";
             return false;

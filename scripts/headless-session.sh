@@ -36,7 +36,8 @@ if [ ! -s "$SESSION_DIR/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$SESSION_DIR/display")"
-openbox --sm-disable >/dev/null 2>&1 &
+# Its log goes to the session's folder, not the user's cache.
+XDG_CACHE_HOME="$SESSION_DIR/cache" openbox --sm-disable >/dev/null 2>&1 &
 SESSION_PIDS+=($!)
 
 # Audio server: private, anonymous socket, a null sink whose monitor is the default
